@@ -1,0 +1,3 @@
+#include "fort/fort.h"
+
+void build_fort() {}

@@ -1,0 +1,1 @@
+#include "fort/fort.h"

@@ -1,0 +1,3 @@
+#include "vegetation/vegetation.h"
+
+void plant_vegetation() {}
