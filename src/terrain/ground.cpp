@@ -1,1 +1,85 @@
+#include <cmath>
+
+#include "map/map.h"
 #include "terrain/terrain.h"
+
+namespace {
+
+constexpr int FIELD_SIDE = 512;
+
+double clamp_unit(double v) {
+  if (v < 0) return 0;
+  if (v > 1) return 1;
+  return v;
+}
+
+struct Channels {
+  int r, g, b;
+};
+
+// Olive on low ground to pale grey on high ground, pulled toward rock grey on steep slopes.
+Channels land_channels(float height_tint, float steepness) {
+  const int r0 = static_cast<int>(height_tint * 76.0 + 144);
+  const int g0 = static_cast<int>(height_tint * 60.0 + 160);
+  const int b0 = static_cast<int>(height_tint * 116.0 + 104);
+  return {static_cast<int>((120 - r0) * static_cast<double>(steepness) + r0),
+          static_cast<int>((120 - g0) * static_cast<double>(steepness) + g0),
+          static_cast<int>((120 - b0) * static_cast<double>(steepness) + b0)};
+}
+
+// Olive at the shore to blue with growing depth; the bottom level is not lit.
+Channels bottom_channels(double h) {
+  const double q = clamp_unit(1 - (h + 0.5) * (1.0 / 3));
+  return {static_cast<int>(144 - 14 * q), static_cast<int>(q * 10 + 160), static_cast<int>(q * 96 + 104)};
+}
+
+uint32_t column_colour(int x, int y) {
+  constexpr double c05 = 0.05f;
+  constexpr double c7 = 0.7f;
+  const double h = terrain_height[x * FIELD_SIDE + y];
+  const double west = terrain_height[((x + FIELD_SIDE - 1) % FIELD_SIDE) * FIELD_SIDE + y];
+  const double south = terrain_height[x * FIELD_SIDE + (y + FIELD_SIDE - 1) % FIELD_SIDE];
+
+  const float t = static_cast<float>((h - 4) * c05);
+  const double dx = static_cast<float>(h - west);
+  const double dy = h - south;
+  const double slope2 = static_cast<float>(dy * dy + dx * dx);
+  const float height_tint = static_cast<float>(smoothstep(t));
+  const float steepness = static_cast<float>(smoothstep(static_cast<float>(slope2 * 0.625)));
+  const double light = clamp_unit((dx * 0.6 + 0.8) / std::sqrt(slope2 + 1));
+  const double shade = clamp_unit(light * c7 + 0.3);
+
+  Channels c;
+  double factor;
+  if (ground_height[x * FIELD_SIDE + y] != 0) {
+    c = land_channels(height_tint, steepness);
+    factor = shade;
+  } else {
+    c = bottom_channels(h);
+    factor = 1;
+  }
+  const uint32_t r = static_cast<uint32_t>(c.r * factor);
+  const uint32_t g = static_cast<uint32_t>(c.g * factor);
+  const uint32_t b = static_cast<uint32_t>(c.b * factor);
+  return 0x80000000u + r * 65536 + g * 256 + b;
+}
+
+}  // namespace
+
+void build_ground_columns() {
+  for (int x = 0; x < FIELD_SIDE; ++x)
+    for (int y = 0; y < FIELD_SIDE; ++y) {
+      int h = static_cast<int>(terrain_height[x * FIELD_SIDE + y]);
+      if (h < 0) h = 0;
+      ground_height[x * FIELD_SIDE + y] = h;
+      for (int z = 0; z < MAP_HEIGHT; ++z) solid_map[map_index(x, y, z)] = z <= h ? 1 : 0;
+    }
+}
+
+void color_ground_columns() {
+  for (int x = 0; x < FIELD_SIDE; ++x)
+    for (int y = 0; y < FIELD_SIDE; ++y) {
+      const uint32_t colour = column_colour(x, y);
+      for (int z = 0; z < MAP_HEIGHT; ++z) color_map[map_index(x, y, z)] = colour;
+    }
+}

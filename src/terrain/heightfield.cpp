@@ -1,3 +1,6 @@
+#include <algorithm>
+
+#include "random/random.h"
 #include "terrain/terrain.h"
 
 float terrain_height[FIELD_SIZE];
@@ -6,4 +9,162 @@ float layer_field[FIELD_SIZE];
 int32_t ground_height[FIELD_SIZE];
 uint8_t fort_distance[FIELD_SIZE];
 
-void generate_terrain() {}
+// Relief-blend weights in ninths, one per 32 columns of x; the last entry is
+// only the right end of the final interval.
+const int32_t blend_profile[17] = {2, 1, 0, 0, 0, 0, 2, 4, 5, 7, 9, 9, 9, 9, 8, 7, 2};
+
+namespace {
+
+constexpr int FIELD_SIDE = 512;
+
+// Maps a noise value of about +-1.2 onto the unit range.
+constexpr double NOISE_SCALE = 0.8333333f;
+constexpr double NINTH = 1.0f / 9.0f;
+
+// Each layer looks at its own slice of the three-dimensional noise.
+float draw_layer_z() { return static_cast<float>(rand_float() * 64); }
+
+}  // namespace
+
+double smoothstep(float a) {
+  if (a < 0) return 0;
+  if (a > 1) return 1;
+  const double v = a;
+  return 3 * (v * v) - 2 * ((v * v) * v);
+}
+
+void fill_noise_field(float* dst, int32_t fx, int32_t fy, float z, float lo, float hi) {
+  const float ax = static_cast<float>(fx / 512.0);
+  const float ay = static_cast<float>(fy / 512.0);
+  const float range = static_cast<float>(static_cast<double>(hi) - lo);
+  for (int x = 0; x < FIELD_SIDE; ++x) {
+    const float px = static_cast<float>(x * static_cast<double>(ax));
+    for (int y = 0; y < FIELD_SIDE; ++y) {
+      const float py = static_cast<float>(y * static_cast<double>(ay));
+      const double n = noise3(px, py, z, fx, fy, 0);
+      dst[x * FIELD_SIDE + y] = static_cast<float>(((n * NOISE_SCALE + 1) * 0.5) * range + lo);
+    }
+  }
+}
+
+void copy_shifted(float* dst, const float* src, uint32_t sx, uint32_t sy) {
+  // Unsigned wrap-around is harmless: 512 divides 2^32.
+  for (uint32_t x = 0; x < FIELD_SIDE; ++x)
+    for (uint32_t y = 0; y < FIELD_SIDE; ++y)
+      dst[x * FIELD_SIDE + y] = src[((x + sx) % FIELD_SIDE) * FIELD_SIDE + (y + sy) % FIELD_SIDE];
+}
+
+void add_scaled(float* dst, const float* src, float k) {
+  for (int i = 0; i < FIELD_SIZE; ++i)
+    dst[i] = static_cast<float>(static_cast<double>(k) * src[i] + dst[i]);
+}
+
+void subtract_minimum(float* f) {
+  float m = f[0];
+  for (int i = 1; i < FIELD_SIZE; ++i)
+    if (f[i] < m) m = f[i];
+  for (int i = 0; i < FIELD_SIZE; ++i) f[i] = static_cast<float>(static_cast<double>(f[i]) - m);
+}
+
+void limit_maximum(float* f, float limit) {
+  float m = f[0];
+  for (int i = 1; i < FIELD_SIZE; ++i)
+    if (f[i] > m) m = f[i];
+  if (!(m > limit)) return;
+  const double q = static_cast<double>(limit) / m;
+  for (int i = 0; i < FIELD_SIZE; ++i) f[i] = static_cast<float>(f[i] * q);
+}
+
+void discard_first_draw() { rand_float(); }
+
+void lay_first_relief() { fill_noise_field(terrain_height, 2, 2, draw_layer_z(), 0, 20); }
+
+void stack_octaves() {
+  struct Octave {
+    int32_t frequency;
+    float hi;
+  };
+  static constexpr Octave octaves[] = {{4, 8}, {8, 12}, {16, 12}, {32, 6}};
+  for (const Octave& octave : octaves) {
+    // The order of the two draws is part of what a seed means: y first.
+    const uint32_t sy = rand_u32();
+    const uint32_t sx = rand_u32();
+    copy_shifted(aux_field, terrain_height, sx, sy);
+    fill_noise_field(terrain_height, octave.frequency, octave.frequency, draw_layer_z(), 0, octave.hi);
+    add_scaled(aux_field, terrain_height, 1);
+    std::copy_n(aux_field, FIELD_SIZE, terrain_height);
+  }
+}
+
+void lay_second_relief() {
+  fill_noise_field(aux_field, 8, 8, draw_layer_z(), 0, 10);
+  fill_noise_field(layer_field, 16, 16, draw_layer_z(), 0, 6);
+  add_scaled(aux_field, layer_field, 1);
+  fill_noise_field(layer_field, 32, 32, draw_layer_z(), 0, 4);
+  add_scaled(aux_field, layer_field, 1);
+}
+
+void settle_reliefs() {
+  subtract_minimum(terrain_height);
+  subtract_minimum(aux_field);
+  limit_maximum(terrain_height, 32);
+}
+
+double blend_weight(int x) {
+  const int k = x / 32;
+  const double t = (x % 32) / 32.0;
+  return (blend_profile[k] + t * (blend_profile[k + 1] - blend_profile[k])) * NINTH;
+}
+
+void blend_relief() {
+  for (int x = 0; x < FIELD_SIDE; ++x) {
+    const double w = blend_weight(x);
+    for (int y = 0; y < FIELD_SIDE; ++y) {
+      const int i = x * FIELD_SIDE + y;
+      const double h = terrain_height[i];
+      const double a = aux_field[i];
+      terrain_height[i] = static_cast<float>((a - h) * w + h + 1.5);
+    }
+  }
+}
+
+void roughen_low_ground() {
+  fill_noise_field(aux_field, 16, 16, draw_layer_z(), -1, 1);
+  fill_noise_field(layer_field, 32, 32, draw_layer_z(), 0, 1);
+  add_scaled(aux_field, layer_field, 1);
+  fill_noise_field(layer_field, 128, 128, draw_layer_z(), -1, 0);
+  add_scaled(aux_field, layer_field, 1);
+  // Low ground and the levelled fort site get the most roughness, high ground the least.
+  for (int i = 0; i < FIELD_SIZE; ++i) {
+    const double h = terrain_height[i];
+    const double r = aux_field[i];
+    const double s = smoothstep(static_cast<float>(1 - 0.25 * h));
+    terrain_height[i] = static_cast<float>((3 * s) * r + r * 0.5 + h);
+  }
+}
+
+void add_color_detail() {
+  fill_noise_field(aux_field, 32, 32, draw_layer_z(), 0, 1);
+  fill_noise_field(layer_field, 128, 128, draw_layer_z(), 0, 0.2f);
+  add_scaled(aux_field, layer_field, 1);
+  fill_noise_field(layer_field, 256, 256, draw_layer_z(), 0, 1.0f / 12.0f);
+  add_scaled(aux_field, layer_field, 1);
+  add_scaled(terrain_height, aux_field, 2);
+}
+
+void generate_terrain() {
+  discard_first_draw();
+  lay_first_relief();
+  stack_octaves();
+  lay_second_relief();
+  settle_reliefs();
+  blend_relief();
+  mark_fort_site();
+  level_fort_site();
+  terrace_fort_floor();
+  roughen_low_ground();
+  // The ground is final here; the colour detail after it only shades.
+  build_ground_columns();
+  add_color_detail();
+  color_ground_columns();
+}

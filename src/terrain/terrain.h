@@ -23,14 +23,25 @@ void add_scaled(float* dst, const float* src, float k);
 void subtract_minimum(float* f);
 void limit_maximum(float* f, float limit);
 
-void stack_octaves();
-void blend_relief();
-void mark_fort_site();
+// The steps of generate_terrain, in the order it runs them; tests call them
+// one by one to look at the heightfield between steps.
+void discard_first_draw();   // 1: the first draw of the stream has no effect on the map
+void lay_first_relief();     // 2
+void stack_octaves();        // 3
+void lay_second_relief();    // 4
+void settle_reliefs();       // 5: both reliefs down to 0, the first one at most 32 high
+void blend_relief();         // 6
+void mark_fort_site();       // 7
 void level_fort_site();
 void terrace_fort_floor();
-void roughen_low_ground();
-void build_ground_columns();
-void add_color_detail();
-void color_ground_columns();
+void roughen_low_ground();   // 8
+void build_ground_columns(); // 9
+void add_color_detail();     // 10
+void color_ground_columns(); // 11
+
+// Weight of the second relief in the blend of column x.
+double blend_weight(int x);
+// Width of the band over which the relief returns around the fort site, per x.
+double fort_ramp_width(int x);
 
 void generate_terrain();

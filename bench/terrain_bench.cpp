@@ -1,0 +1,28 @@
+#include <benchmark/benchmark.h>
+
+#include "random/random.h"
+#include "terrain/terrain.h"
+
+namespace {
+
+// One layer at the lowest and at the highest frequency the stage uses.
+void BM_fill_noise_field(benchmark::State& state) {
+  const int32_t frequency = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    fill_noise_field(layer_field, frequency, frequency, 17.25f, 0, 1);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * FIELD_SIZE);
+}
+BENCHMARK(BM_fill_noise_field)->Arg(2)->Arg(256)->Unit(benchmark::kMillisecond);
+
+void BM_generate_terrain(benchmark::State& state) {
+  for (auto _ : state) {
+    rand_seed(1);
+    generate_terrain();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_generate_terrain)->Unit(benchmark::kMillisecond);
+
+}  // namespace

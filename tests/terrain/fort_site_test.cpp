@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "terrain/terrain.h"
+
+namespace {
+
+int entry(int x, int y) { return x * 512 + y; }
+
+struct Column {
+  int x, y;
+  int expected;
+};
+
+// Left over from an earlier map in the same process: the site step must not see it.
+void dirty_fort_distance() { std::fill_n(fort_distance, FIELD_SIZE, uint8_t{7}); }
+
+TEST(LevelFortSite, DistanceFromTheSiteAcrossTheWrappedMap) {
+  dirty_fort_distance();
+  std::fill_n(terrain_height, FIELD_SIZE, 1.0f);
+  mark_fort_site();
+  level_fort_site();
+  const std::vector<Column> cases = {
+      {383, 200, 1}, {320, 200, 64}, {319, 200, 255}, {0, 200, 1},   {63, 200, 64}, {64, 200, 255},
+      {383, 127, 2}, {450, 64, 64},  {450, 63, 255},  {0, 0, 255},   {400, 200, 0}, {511, 383, 0},
+      {450, 384, 1}, {450, 447, 64}, {450, 448, 255}, {511, 127, 1},
+  };
+  for (const Column& c : cases)
+    EXPECT_EQ(fort_distance[entry(c.x, c.y)], c.expected) << "(" << c.x << ", " << c.y << ")";
+}
+
+TEST(FortRampWidth, GrowsAlongXAndDropsBackAtTheSeams) {
+  struct Case {
+    int x;
+    double width, tolerance;
+  };
+  const std::vector<Case> cases = {{32, 12, 0}, {0, 12, 0}, {31, 23.625, 1e-5}, {383, 20.775, 1e-3}, {511, 23.975, 1e-3}};
+  for (const Case& c : cases) EXPECT_NEAR(fort_ramp_width(c.x), c.width, c.tolerance) << "x = " << c.x;
+}
+
+TEST(FortSite, HeightsAroundTheSiteAndOnTheTerracedFloor) {
+  dirty_fort_distance();
+  std::fill_n(terrain_height, FIELD_SIZE, 1.0f);
+  mark_fort_site();
+  level_fort_site();
+  terrace_fort_floor();
+
+  // On ground of height 1 the height is the scale factor itself.
+  struct Scaled {
+    int x, y;
+    double factor, tolerance;
+  };
+  const std::vector<Scaled> ramp = {
+      {383, 200, 0.1196, 1e-4}, {0, 200, 0.1756, 1e-4}, {370, 200, 0.767, 1e-3},
+      {350, 200, 1, 0},         {100, 200, 1, 0},       {386, 200, 0, 0},
+      {450, 130, 0, 0},         {510, 300, 0, 0},
+  };
+  for (const Scaled& c : ramp)
+    EXPECT_NEAR(terrain_height[entry(c.x, c.y)], c.factor, c.tolerance) << "(" << c.x << ", " << c.y << ")";
+  EXPECT_EQ(terrain_height[entry(383, 200)],
+            static_cast<float>(std::pow(static_cast<float>(1 / fort_ramp_width(383)), 0.7)));
+
+  const std::vector<Column> floor = {
+      {390, 200, 1}, {393, 200, 1}, {394, 200, 2}, {398, 200, 3}, {505, 300, 1}, {503, 300, 1},
+      {502, 300, 2}, {498, 300, 3}, {400, 375, 1}, {400, 374, 2}, {448, 256, 3}, {400, 134, 1},
+      {389, 200, 0}, {506, 300, 0}, {400, 133, 0}, {400, 378, 0},
+  };
+  for (const Column& c : floor)
+    EXPECT_EQ(terrain_height[entry(c.x, c.y)], static_cast<float>(c.expected)) << "(" << c.x << ", " << c.y << ")";
+}
+
+}  // namespace

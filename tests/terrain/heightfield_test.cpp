@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "random/random.h"
+#include "terrain/terrain.h"
+
+namespace {
+
+constexpr double C9 = 0.111111111938953399658203125;
+constexpr double NOISE_SCALE = 0.833333313465118408203125;
+
+int entry(int x, int y) { return x * 512 + y; }
+
+void fill_with_entry_numbers(float* f) {
+  for (int i = 0; i < FIELD_SIZE; ++i) f[i] = static_cast<float>(i);
+}
+
+TEST(Smoothstep, ClampsAndFollowsTheCubic) {
+  struct Case {
+    float a;
+    double expected;
+  };
+  const std::vector<Case> cases = {{-0.1f, 0}, {0, 0},      {0.25f, 0.15625}, {0.5f, 0.5},
+                                   {0.75f, 0.84375}, {1, 1}, {1.5f, 1}};
+  for (const Case& c : cases) EXPECT_EQ(smoothstep(c.a), c.expected) << "a = " << c.a;
+}
+
+TEST(CopyShifted, WrapsBothAxesModulo512) {
+  static float src[FIELD_SIZE], dst[FIELD_SIZE], other[FIELD_SIZE];
+  fill_with_entry_numbers(src);
+
+  copy_shifted(dst, src, 0, 0);
+  EXPECT_TRUE(std::equal(dst, dst + FIELD_SIZE, src)) << "no shift is a plain copy";
+
+  copy_shifted(dst, src, 515, 0);
+  copy_shifted(other, src, 3, 0);
+  EXPECT_TRUE(std::equal(dst, dst + FIELD_SIZE, other)) << "515 acts as 3";
+
+  struct Edge {
+    uint32_t sx, sy;
+    int x, y;            // entry of dst
+    int from_x, from_y;  // entry of src it must hold
+  };
+  const std::vector<Edge> edges = {
+      {1, 0, 511, 7, 0, 7},
+      {0, 1, 7, 511, 7, 0},
+      {0xFFFFFFFFu, 0, 0, 9, 511, 9},  // the largest shift is one step back
+      {3, 0xFFFFFFFFu, 100, 0, 103, 511},
+  };
+  for (const Edge& e : edges) {
+    copy_shifted(dst, src, e.sx, e.sy);
+    EXPECT_EQ(dst[entry(e.x, e.y)], src[entry(e.from_x, e.from_y)]) << "sx " << e.sx << " sy " << e.sy;
+  }
+}
+
+TEST(LimitMaximum, ScalesOnlyWhenTheMaximumIsAboveTheLimit) {
+  static float f[FIELD_SIZE], before[FIELD_SIZE];
+  for (int i = 0; i < FIELD_SIZE; ++i) before[i] = static_cast<float>((i % 97) * 0.3);
+
+  before[1234] = 32;
+  std::copy_n(before, FIELD_SIZE, f);
+  limit_maximum(f, 32);
+  EXPECT_TRUE(std::equal(f, f + FIELD_SIZE, before)) << "a maximum of exactly 32 is left alone";
+
+  before[1234] = 64;
+  std::copy_n(before, FIELD_SIZE, f);
+  limit_maximum(f, 32);
+  for (int i = 0; i < FIELD_SIZE; ++i) ASSERT_EQ(f[i], before[i] / 2) << "entry " << i;
+}
+
+TEST(SubtractMinimum, BringsTheSmallestEntryToZero) {
+  static float f[FIELD_SIZE];
+  for (int i = 0; i < FIELD_SIZE; ++i) f[i] = static_cast<float>(3.25 + (i % 13));
+  f[FIELD_SIZE - 1] = -2.5f;
+  subtract_minimum(f);
+  EXPECT_EQ(f[FIELD_SIZE - 1], 0.0f);
+  EXPECT_EQ(f[0], 5.75f);
+}
+
+TEST(FillNoiseField, SamplesTheNoiseOnTheWrappedLatticeAndMapsItIntoTheRange) {
+  const float z = 17.25f;
+  fill_noise_field(layer_field, 2, 2, z, 0, 20);
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1, 3}, {100, 200}, {511, 511}, {256, 77}}) {
+    const double n = noise3(static_cast<float>(x / 256.0), static_cast<float>(y / 256.0), z, 2, 2, 0);
+    const float expected = static_cast<float>(((n * NOISE_SCALE + 1) * 0.5) * 20.0 + 0);
+    EXPECT_EQ(layer_field[entry(x, y)], expected) << x << ", " << y;
+  }
+  // The layer continues across the map edge as seamlessly as inside it.
+  fill_noise_field(layer_field, 4, 4, z, -1, 1);
+  EXPECT_LT(std::fabs(layer_field[entry(511, 40)] - layer_field[entry(0, 40)]), 0.1);
+}
+
+TEST(BlendWeight, FollowsTheProfileInNinths) {
+  struct Case {
+    int x;
+    double ninths;
+  };
+  const std::vector<Case> cases = {{0, 2},   {32, 1},  {64, 0},  {100, 0}, {160, 0}, {192, 2},
+                                   {256, 5}, {320, 9}, {416, 9}, {448, 8}, {480, 7}, {511, 2.15625}};
+  for (const Case& c : cases) EXPECT_EQ(blend_weight(c.x), c.ninths * C9) << "x = " << c.x;
+}
+
+TEST(TerrainSteps, ReliefsAfterSettlingAndBlending) {
+  static float first[FIELD_SIZE], second[FIELD_SIZE];
+  rand_seed(7);
+  discard_first_draw();
+  lay_first_relief();
+  stack_octaves();
+  lay_second_relief();
+  settle_reliefs();
+  EXPECT_EQ(*std::min_element(terrain_height, terrain_height + FIELD_SIZE), 0.0f);
+  EXPECT_EQ(*std::min_element(aux_field, aux_field + FIELD_SIZE), 0.0f);
+  EXPECT_LE(*std::max_element(terrain_height, terrain_height + FIELD_SIZE), 32.0f);
+
+  std::copy_n(terrain_height, FIELD_SIZE, first);
+  std::copy_n(aux_field, FIELD_SIZE, second);
+  blend_relief();
+  for (int y = 0; y < 512; ++y) {
+    const int i = entry(100, y);
+    ASSERT_EQ(terrain_height[i], static_cast<float>(first[i] + 1.5)) << "only the first relief at x = 100";
+    const int j = entry(352, y);
+    const double h = first[j], a = second[j];
+    ASSERT_EQ(terrain_height[j], static_cast<float>((a - h) * (9 * C9) + h + 1.5));
+    ASSERT_NEAR(terrain_height[j], second[j] + 1.5, 1e-4) << "practically only the second relief at x = 352";
+  }
+}
+
+TEST(TerrainStage, TheFirstDrawHasNoEffectAndTheFirstLayerTakesTheSecond) {
+  rand_seed(99);
+  rand_u32();
+  const float z = static_cast<float>(rand_float() * 64);
+  fill_noise_field(layer_field, 2, 2, z, 0, 20);
+
+  rand_seed(99);
+  discard_first_draw();
+  lay_first_relief();
+  EXPECT_TRUE(std::equal(terrain_height, terrain_height + FIELD_SIZE, layer_field));
+}
+
+TEST(TerrainStage, MakesExactly23DrawsWhateverTheSeed) {
+  for (uint32_t seed : {0u, 1u, 12345u, 0xFFFFFFFFu, 0x80000000u}) {
+    rand_seed(seed);
+    std::vector<uint32_t> stream(30);
+    for (uint32_t& word : stream) word = rand_u32();
+
+    rand_seed(seed);
+    generate_terrain();
+    EXPECT_EQ(rand_draws_since_seed(), 23u) << "seed " << seed;
+    EXPECT_EQ(rand_u32(), stream[23]) << "the next stage starts at draw 24, seed " << seed;
+  }
+}
+
+}  // namespace
