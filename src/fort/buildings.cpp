@@ -30,7 +30,9 @@ struct HallGrid {
   int32_t mid_y[3];
 };
 
-int32_t jittered_third(int32_t near, int32_t far) { return (2 * near + far) / 3 + rand_range(-6, 6); }
+int32_t jittered_third(int32_t near, int32_t far) {
+  return (2 * near + far) / 3 + rand_range(-6, 6);
+}
 
 void draw_inner_walls(const HallGrid& g) {
   const int32_t x0 = g.xs[0], x1 = g.xs[3], y0 = g.ys[0], y1 = g.ys[3];

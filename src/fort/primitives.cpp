@@ -23,7 +23,8 @@ void draw_wall_ring(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t ztop
   fill_line_y(x1, y0, y1, 0, ztop, colour);
 }
 
-void draw_battlements(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t ztop, uint32_t colour) {
+void draw_battlements(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t ztop,
+                      uint32_t colour) {
   // One count runs on from the sides along x into the sides along y, so the
   // y sides carry on the pattern rather than starting a fresh group.
   int32_t k = 0;
@@ -41,7 +42,8 @@ void draw_battlements(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t zt
   }
 }
 
-void fill_box(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t z0, int32_t z1, uint32_t colour) {
+void fill_box(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t z0, int32_t z1,
+              uint32_t colour) {
   for (int32_t x = x0; x <= x1; ++x)
     for (int32_t y = y0; y <= y1; ++y) fill_column(x, y, z0, z1, colour);
 }

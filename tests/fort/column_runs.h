@@ -17,7 +17,8 @@ struct VoxelRun {
 };
 
 inline std::ostream& operator<<(std::ostream& out, const VoxelRun& run) {
-  return out << "{" << run.z0 << ".." << run.z1 << " 0x" << std::hex << run.colour << std::dec << "}";
+  return out << "{" << run.z0 << ".." << run.z1 << " 0x" << std::hex << run.colour << std::dec
+             << "}";
 }
 
 // A solid voxel reads as its colour, an air voxel as 0 whatever its colour

@@ -48,9 +48,11 @@ TEST(FortLines, DrawExactlyTheirColumns) {
       {"one-column y line", [] { fill_line_y(3, 9, 9, 0, 5, STONE); }, {{3, 9}}},
       {"x line", [] { fill_line_x(2, 4, 6, 0, 5, STONE); }, {{2, 6}, {3, 6}, {4, 6}}},
       {"y line", [] { fill_line_y(6, 2, 4, 0, 5, STONE); }, {{6, 2}, {6, 3}, {6, 4}}},
-      {"ring of zero width", [] { draw_wall_ring(4, 2, 4, 5, 5, STONE); },
+      {"ring of zero width",
+       [] { draw_wall_ring(4, 2, 4, 5, 5, STONE); },
        {{4, 2}, {4, 3}, {4, 4}, {4, 5}}},
-      {"ring", [] { draw_wall_ring(2, 2, 4, 4, 5, STONE); },
+      {"ring",
+       [] { draw_wall_ring(2, 2, 4, 4, 5, STONE); },
        {{2, 2}, {3, 2}, {4, 2}, {2, 3}, {4, 3}, {2, 4}, {3, 4}, {4, 4}}},
       {"empty box", [] { fill_box(3, 3, 2, 5, 0, 5, STONE); }, {}},
       {"block of 5 x 5", [] { fill_block5(10, 10, 6, STONE); },
@@ -75,11 +77,11 @@ TEST(FortLines, FillFromZ0ToZ1AndClearWithColourZero) {
   fill_line_x(3, 3, 3, 4, 6, STONE);
   fill_box(3, 3, 3, 3, 10, 12, 0);
   EXPECT_EQ(column_runs(3, 3), (std::vector<VoxelRun>{{0, 3, GROUND},
-                                                 {4, 6, STONE},
-                                                 {7, 9, GROUND},
-                                                 {10, 12, 0},
-                                                 {13, 20, GROUND},
-                                                 {21, 63, 0}}));
+                                                      {4, 6, STONE},
+                                                      {7, 9, GROUND},
+                                                      {10, 12, 0},
+                                                      {13, 20, GROUND},
+                                                      {21, 63, 0}}));
 }
 
 TEST(FortLines, BlockOf5IsFourVoxelsHigh) {
@@ -128,7 +130,8 @@ TEST(FortBattlements, TheCurtainsPatternRunsOnAroundTheCorners) {
   EXPECT_EQ(raised_along_y(398, 9), side_y);
   EXPECT_EQ(raised_along_y(498, 9), side_y);
 
-  for (const Column& corner : {Column{398, 142}, Column{498, 142}, Column{398, 370}, Column{498, 370}})
+  for (const Column& corner :
+       {Column{398, 142}, Column{498, 142}, Column{398, 370}, Column{498, 370}})
     EXPECT_EQ(column_runs(corner.first, corner.second),
               (std::vector<VoxelRun>{{0, 9, STONE}, {10, 63, 0}}));
   // Nothing but the merlons: the gaps and the inside stay air.
@@ -147,8 +150,9 @@ TEST(FortStair, NineStepsDownWithTheirHeadroom) {
     int bottom;
     int clear_to;
   };
-  const std::vector<Step> steps = {{22, 19, 30}, {20, 17, 27}, {18, 15, 24}, {16, 13, 22}, {14, 11, 20},
-                                   {12, 9, 18},  {10, 7, 16},  {8, 5, 14},   {6, 5, 12}};
+  const std::vector<Step> steps = {{22, 19, 30}, {20, 17, 27}, {18, 15, 24},
+                                   {16, 13, 22}, {14, 11, 20}, {12, 9, 18},
+                                   {10, 7, 16},  {8, 5, 14},   {6, 5, 12}};
   clear_map();
   fill_ground(100, 110, 49, 51);
   draw_stair(100, 50, 5, 23, 1, 0, STAIR);
@@ -157,9 +161,9 @@ TEST(FortStair, NineStepsDownWithTheirHeadroom) {
     SCOPED_TRACE("step at x = " + std::to_string(x));
     const Step& step = steps[s];
     EXPECT_EQ(column_runs(x, 50), (std::vector<VoxelRun>{{0, step.bottom - 1, GROUND},
-                                                    {step.bottom, step.top, STAIR},
-                                                    {step.top + 1, step.clear_to, 0},
-                                                    {step.clear_to + 1, 63, GROUND}}));
+                                                         {step.bottom, step.top, STAIR},
+                                                         {step.top + 1, step.clear_to, 0},
+                                                         {step.clear_to + 1, 63, GROUND}}));
     // A stair of half width 0 is one row wide and clears only its own row.
     EXPECT_EQ(column_runs(x, 49), (std::vector<VoxelRun>{{0, 63, GROUND}}));
     EXPECT_EQ(column_runs(x, 51), (std::vector<VoxelRun>{{0, 63, GROUND}}));
@@ -174,8 +178,9 @@ TEST(FortStair, WideStepsClearHeadroomInTheCentreRowOnly) {
   const std::vector<VoxelRun> side = {{0, 18, GROUND}, {19, 22, STAIR}, {23, 63, GROUND}};
   EXPECT_EQ(column_runs(10, 9), side);
   EXPECT_EQ(column_runs(10, 11), side);
-  EXPECT_EQ(column_runs(10, 10),
-            (std::vector<VoxelRun>{{0, 18, GROUND}, {19, 22, STAIR}, {23, 30, 0}, {31, 63, GROUND}}));
+  EXPECT_EQ(
+      column_runs(10, 10),
+      (std::vector<VoxelRun>{{0, 18, GROUND}, {19, 22, STAIR}, {23, 30, 0}, {31, 63, GROUND}}));
 }
 
 TEST(FortStair, StopsAtTheMapsEdgeAndDrawsNothingWithoutRoom) {
