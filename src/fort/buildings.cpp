@@ -11,8 +11,8 @@ constexpr uint32_t BLOCK_GREEN = 0x8060c020u;
 // Top of the floor; rooms are open above it up to the roofs.
 constexpr int32_t FLOOR_TOP = 5;
 
-// Every building stands on a foundation one column wider than its walls, so
-// the walls never hang over the edge of the levelled ground.
+// Foundation and floor first, then the air above the floor, so whatever
+// stood in the footprint is gone before the walls go up.
 void build_shell(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   fill_box(x0 - 1, y0 - 1, x1 + 2, y1 + 2, 0, 4, LIGHT_GREY);
   fill_box(x0, y0, x1 + 1, y1 + 1, 0, FLOOR_TOP, LIGHT_GREY);
