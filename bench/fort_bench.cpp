@@ -1,0 +1,23 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "fort/fort.h"
+#include "map/map.h"
+#include "random/random.h"
+
+namespace {
+
+// The whole fort on whatever the map holds: it reads nothing of the map, so
+// earlier iterations do not change the work of later ones.
+void BM_BuildFort(benchmark::State& state) {
+  uint32_t seed = 1;
+  for (auto _ : state) {
+    rand_seed(seed++);
+    build_fort();
+    benchmark::DoNotOptimize(solid_map[map_index(450, 256, 5)]);
+  }
+}
+BENCHMARK(BM_BuildFort)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
