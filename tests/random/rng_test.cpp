@@ -6,20 +6,9 @@
 #include <vector>
 
 #include "random/random.h"
+#include "support/scripted_stream.h"
 
 namespace {
-
-// The inverse of the output tempering, so a test can place a chosen output
-// word straight into the state.
-uint32_t untemper(uint32_t y) {
-  y ^= y >> 18;
-  y ^= (y << 15) & 0xefc60000u;
-  uint32_t x = y;
-  for (int i = 0; i < 5; ++i) x = y ^ ((x << 7) & 0x9d2c5680u);
-  uint32_t w = x;
-  for (int i = 0; i < 3; ++i) w = x ^ (w >> 11);
-  return w;
-}
 
 std::vector<uint32_t> draws(int count) {
   std::vector<uint32_t> out;
@@ -131,9 +120,7 @@ TEST(RandFloat, EndsOfTheRange) {
       {0xFFFFFFFFu, 0.9999999997671694},
   };
   for (const auto& c : cases) {
-    rand_seed(3);
-    rand_u32();  // regenerate, so the next draw reads the planted word
-    mt_state[1] = untemper(c.word);
+    script_next_draws({c.word});
     EXPECT_EQ(rand_float(), c.expected) << c.word;
   }
   EXPECT_EQ(0.9999999997671694, 1.0 - 0x1p-32);
