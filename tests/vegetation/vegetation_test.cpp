@@ -240,10 +240,18 @@ TEST(VegetationDensity, PerRow) {
     double expected;
   };
   const std::vector<Case> cases = {
-      {6, 0.7}, {162, 0.7}, {168, 0.6998457986329023}, {300, 0.44530376046895975}, {498, 0.0}, {504, 0.0},
+      {6, 0.7},
+      {162, 0.7},
+      {168, 0.6998457986329023},
+      // These rows show that 1.55 is held as a float.
+      {174, 0.69852326610090576},
+      {300, 0.44530376046895975},
+      {384, 0.18538245545961049},
+      {492, 0.00023195633257269772},
+      {498, 0.0},
+      {504, 0.0},
   };
   for (const auto& c : cases) EXPECT_EQ(vegetation_density(c.x), c.expected) << c.x;
-  EXPECT_GT(vegetation_density(492), 0.0);
 }
 
 // Every visited grid point draws, also where the density is 0 (rows 498 and
