@@ -32,13 +32,17 @@ constexpr std::array<int32_t, 512> doubled_permutation() {
   return table;
 }
 
-// wrap - 1, capped at 255. The extra & 255 keeps every lookup inside the table
-// when a wrap of 0 meets a coordinate outside [0, 256); inside that range the
-// table repeats every 256 entries, so the values are the same as unmasked.
+// wrap - 1 (formed in two's complement, so every wrap has a defined mask),
+// capped at 255. The extra & 255 keeps every lookup inside the table when a
+// wrap of 0 meets a coordinate outside [0, 256); inside that range the table
+// repeats every 256 entries, so the values are the same as unmasked.
 int32_t lattice_mask(int32_t wrap) {
-  const int32_t mask = wrap - 1 >= 255 ? 255 : wrap - 1;
-  return mask & 255;
+  const int32_t mask = static_cast<int32_t>(static_cast<uint32_t>(wrap) - 1u);
+  return mask >= 255 ? 255 : mask & 255;
 }
+
+// i0 + 1 in two's complement, as the lattice indices are defined.
+int32_t next_lattice(int32_t i0) { return static_cast<int32_t>(static_cast<uint32_t>(i0) + 1u); }
 
 }  // namespace
 
@@ -80,9 +84,9 @@ double noise3(float x, float y, float z, int32_t wrap_x, int32_t wrap_y, int32_t
   const int32_t ix = static_cast<int32_t>(std::floor(static_cast<double>(x)));
   const int32_t iy = static_cast<int32_t>(std::floor(static_cast<double>(y)));
   const int32_t iz = static_cast<int32_t>(std::floor(static_cast<double>(z)));
-  const int32_t xa = ix & mask_x, xb = (ix + 1) & mask_x;
-  const int32_t ya = iy & mask_y, yb = (iy + 1) & mask_y;
-  const int32_t za = iz & mask_z, zb = (iz + 1) & mask_z;
+  const int32_t xa = ix & mask_x, xb = next_lattice(ix) & mask_x;
+  const int32_t ya = iy & mask_y, yb = next_lattice(iy) & mask_y;
+  const int32_t za = iz & mask_z, zb = next_lattice(iz) & mask_z;
 
   const int32_t* p = noise_perm.data();
   const int32_t a0 = p[xa], a1 = p[xb];

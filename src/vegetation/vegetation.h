@@ -1,4 +1,10 @@
 // Trees and bushes on a 6-column grid, thinning out towards high x.
 #pragma once
 
+#include <cstdint>
+
 void plant_vegetation();
+
+// The chance that a grid point of row x is considered for a plant at all:
+// 0.7 at low x, falling to 0 from x = 498 on.
+double vegetation_density(int32_t x);
