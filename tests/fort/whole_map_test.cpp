@@ -27,7 +27,7 @@ const std::vector<WholeMap> whole_maps = {
     {12345, 2523040, "243f12c97e3f85acb60ae9a419df4383b42891b4cde28f62b2c57cd38370d625"},
 };
 
-TEST(WholeMapTest, DISABLED_SeedOneStagesDrawTheirShareOfTheStream) {
+TEST(WholeMapTest, SeedOneStagesDrawTheirShareOfTheStream) {
   clear_map();
   rand_seed(1);
   generate_terrain();
@@ -38,7 +38,7 @@ TEST(WholeMapTest, DISABLED_SeedOneStagesDrawTheirShareOfTheStream) {
   EXPECT_EQ(rand_draws_since_seed(), 23u + 22461u + 221u);
 }
 
-TEST(WholeMapTest, DISABLED_GeneratedMapsMatchTheirFiles) {
+TEST(WholeMapTest, GeneratedMapsMatchTheirFiles) {
   TempDir dir;
   for (const WholeMap& map : whole_maps) {
     SCOPED_TRACE("seed " + std::to_string(map.seed));
@@ -53,7 +53,7 @@ TEST(WholeMapTest, DISABLED_GeneratedMapsMatchTheirFiles) {
 }
 
 #ifdef ZORVGEN_PATH
-TEST(WholeMapTest, DISABLED_ZorvgenWritesTheMapsOfItsSeeds) {
+TEST(WholeMapTest, ZorvgenWritesTheMapsOfItsSeeds) {
   TempDir dir;
   for (const WholeMap& map : whole_maps) {
     SCOPED_TRACE("seed " + std::to_string(map.seed));

@@ -8,7 +8,7 @@
 
 // Seed 1 with the terrain and the vegetation: the vegetation's share of the
 // stream and the whole file. Needs the real terrain stage.
-TEST(SeedOne, DISABLED_TerrainAndVegetationFile) {
+TEST(SeedOne, TerrainAndVegetationFile) {
   rand_seed(1);
   generate_terrain();
   ASSERT_EQ(rand_draws_since_seed(), 23u);
