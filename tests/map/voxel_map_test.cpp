@@ -29,6 +29,9 @@ struct FillCase {
   uint32_t colour_of_run;    // colour of the voxels the call covered inside the column
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FillCase& c, std::ostream* os) { *os << c.name; }
+
 const std::vector<FillCase> fill_cases = {
     {"reversed_run_changes_nothing", 10, 20, 5, 4, 0x80ffffffu, {{30, 39}}, 0},
     {"single_voxel", 10, 20, 7, 7, 0x80010101u, {{7, 7}, {30, 39}}, 0x80010101u},

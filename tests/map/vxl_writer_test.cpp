@@ -93,6 +93,9 @@ struct SpanCase {
   std::vector<Span> expected;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SpanCase& c, std::ostream* os) { *os << c.name; }
+
 const std::vector<SpanCase> span_cases = {
     {"ground_with_level_neighbours", 100, 100, {{53, 63}}, {{53, 63}}, {{0, 53, 53, 0, {53}}}},
     {"ground_with_lower_neighbours", 100, 100, {{53, 63}}, {{55, 63}}, {{0, 53, 54, 0, {53, 54}}}},
