@@ -19,6 +19,8 @@ void paint_run(int x0, int x1, int y0, int y1, uint32_t colour) {
       for (int z = 0; z < MAP_HEIGHT; ++z) color_map[map_index(x, y, z)] = colour;
 }
 
+}  // namespace
+
 void paint_start_regions() {
   paint_run(128, 128, 128, 383, BLUE);
   paint_run(16, 127, 128, 128, BLUE);
@@ -27,8 +29,6 @@ void paint_start_regions() {
   paint_run(384, 495, 128, 128, GREEN);
   paint_run(384, 495, 384, 384, GREEN);
 }
-
-}  // namespace
 
 void generate_map() {
   generate_terrain();

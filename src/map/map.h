@@ -25,8 +25,13 @@ void fill_column(int32_t x, int32_t y, int32_t z0, int32_t z1, uint32_t colour);
 // is air; neighbours outside the map count as solid.
 int is_surface_voxel(int x, int y, int z);
 
+// For stdio streams; the writer itself gathers its bytes in a buffer.
 void write_u32_le(FILE* stream, uint32_t value);
 
-// Writes the map as a VXL file. Leaves the arrays reversed into file order.
-// Returns true when every byte reached the file.
-bool write_vxl(const char* file_name);
+// Writes the map as a VXL file, replacing any file of that name only once the
+// whole map was written. Leaves the arrays reversed into file order. Returns
+// true when every byte reached the file; otherwise reason (if given) receives
+// the errno value of the step that failed and nothing of the failed run is left
+// behind, except in a target that had to be written in place (a link, pipe or
+// device, or a file whose folder takes no temporary file).
+bool write_vxl(const char* file_name, int* reason = nullptr);

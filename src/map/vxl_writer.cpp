@@ -1,8 +1,31 @@
 #include "map/map.h"
 
+#include <cstddef>
 #include <utility>
 
+#include "map/output_file.h"
+
 namespace {
+
+// Column records are gathered here and handed to the file in large writes.
+uint8_t out_buffer[1 << 18];
+size_t out_used = 0;
+OutputFile out_file;
+int out_error = 0;  // errno of the first failed write; later bytes are dropped
+
+void flush_out_buffer() {
+  if (out_error == 0 && out_used > 0) out_error = write_output_file(&out_file, out_buffer, out_used);
+  out_used = 0;
+}
+
+void put_byte(int value) {
+  if (out_used == sizeof out_buffer) flush_out_buffer();
+  out_buffer[out_used++] = static_cast<uint8_t>(value);
+}
+
+void put_u32_le(uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) put_byte(static_cast<int>((value >> shift) & 0xff));
+}
 
 bool solid_at(int x, int y, int z) {
   if (x < 0 || x >= MAP_SIZE_X || y < 0 || y >= MAP_SIZE_Y || z < 0 || z >= MAP_HEIGHT)
@@ -23,11 +46,11 @@ void reverse_columns() {
 
 bool hidden_solid(int x, int y, int z) { return solid_map[map_index(x, y, z)] && !is_surface_voxel(x, y, z); }
 
-void write_colours(FILE* out, int x, int y, int from, int to) {
-  for (int z = from; z < to; ++z) write_u32_le(out, color_map[map_index(x, y, z)]);
+void write_colours(int x, int y, int from, int to) {
+  for (int z = from; z < to; ++z) put_u32_le(color_map[map_index(x, y, z)]);
 }
 
-void encode_column(FILE* out, int x, int y) {
+void encode_column(int x, int y) {
   int air_start = 0;
   for (;;) {
     int s = air_start;
@@ -40,12 +63,12 @@ void encode_column(FILE* out, int x, int y) {
     while (d < MAP_HEIGHT && is_surface_voxel(x, y, d)) ++d;
     const int next = d == MAP_HEIGHT ? b : d;
     const int bottom_count = d == MAP_HEIGHT ? 0 : d - b;
-    std::fputc(next == MAP_HEIGHT ? 0 : (t - s) + bottom_count + 1, out);
-    std::fputc(s, out);
-    std::fputc((t - 1) & 0xff, out);
-    std::fputc(air_start, out);
-    write_colours(out, x, y, s, t);
-    write_colours(out, x, y, b, b + bottom_count);
+    put_byte(next == MAP_HEIGHT ? 0 : (t - s) + bottom_count + 1);
+    put_byte(s);
+    put_byte((t - 1) & 0xff);
+    put_byte(air_start);
+    write_colours(x, y, s, t);
+    write_colours(x, y, b, b + bottom_count);
     if (next == MAP_HEIGHT) return;
     air_start = next;
   }
@@ -64,12 +87,19 @@ void write_u32_le(FILE* stream, uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) std::fputc(static_cast<int>((value >> shift) & 0xff), stream);
 }
 
-bool write_vxl(const char* file_name) {
-  FILE* out = std::fopen(file_name, "wb");
-  if (!out) return false;
-  reverse_columns();
-  for (int y = 0; y < MAP_SIZE_Y; ++y)
-    for (int x = 0; x < MAP_SIZE_X; ++x) encode_column(out, x, y);
-  const bool written = !std::ferror(out);
-  return (std::fclose(out) == 0) && written;
+bool write_vxl(const char* file_name, int* reason) {
+  // Opened before anything else, so that a file that cannot be written leaves
+  // the map as it was.
+  int error = open_output_file(&out_file, file_name);
+  if (error == 0) {
+    reverse_columns();
+    out_used = 0;
+    out_error = 0;
+    for (int y = 0; y < MAP_SIZE_Y && out_error == 0; ++y)
+      for (int x = 0; x < MAP_SIZE_X; ++x) encode_column(x, y);
+    flush_out_buffer();
+    error = out_error != 0 ? out_error : finish_output_file(&out_file);
+  }
+  if (reason) *reason = error;
+  return error == 0;
 }

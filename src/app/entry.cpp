@@ -1,0 +1,117 @@
+#include "app/entry.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "app/generate.h"
+#include "app/options.h"
+#include "map/map.h"
+#include "random/random.h"
+
+namespace {
+
+constexpr char DEFAULT_OUTPUT_FILE_NAME[] = "/program files/brickvale/vxl/zorvmap.vxl";
+
+constexpr char USAGE_FORMAT[] =
+    "Usage: %s {options}\n"
+    "Options:\n"
+    "   -s {seed}      Random seed; always generates the same map for a seed\n"
+    "   -o {filename}  Filename to write to\n"
+    "   -d             Debug; draws green & blue start regions\n"
+    "\n"
+    "If no seed is specified, a random one is generated.\n"
+    "If no filename is written, writes to 'c:/program files/brickvale/vxl/zorvmap.vxl\n";
+
+const char* program_name(int argc, char** argv) {
+  if (argc < 1 || argv[0] == nullptr || argv[0][0] == '\0') return "zorvgen";
+  return argv[0];
+}
+
+void print_usage(FILE* stream, const char* name) { std::fprintf(stream, USAGE_FORMAT, name); }
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+}  // namespace
+
+int32_t seed_from_text(const char* text) {
+  while (is_space(*text)) ++text;
+  const bool negative = *text == '-';
+  if (*text == '-' || *text == '+') ++text;
+  // Unsigned, so that wrapping around is defined: the same text always gives
+  // the same seed, however long its digits run.
+  uint32_t value = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) value = value * 10u + static_cast<uint32_t>(*text - '0');
+  if (negative) value = 0u - value;
+  return static_cast<int32_t>(value);
+}
+
+int32_t clock_seed() { return static_cast<int32_t>(static_cast<uint32_t>(std::time(nullptr))); }
+
+CommandLine read_command_line(int argc, char** argv, int32_t default_seed, RunSettings* settings,
+                              char* missing_letter) {
+  *settings = RunSettings{default_seed, DEFAULT_OUTPUT_FILE_NAME, 0};
+  // Only the last word can end in an option that lacks its parameter; the
+  // parser leaves that word where it was.
+  const char* last_word = argc > 1 ? argv[argc - 1] : "";
+  int count = argc;
+  char** options = parse_options(&count, argv, "so");
+  if (!options) {
+    if (argc > 1 && count == 0) {
+      *missing_letter = last_word[std::strlen(last_word) - 1];
+      return CommandLine::missing_value;
+    }
+    return CommandLine::out_of_memory;
+  }
+  CommandLine outcome = CommandLine::run;
+  for (char** entry = options; *entry != nullptr; ++entry) {
+    const char letter = (*entry)[0];
+    const char* parameter = *entry + 1;
+    if (letter == '?' || letter == 'h') {
+      outcome = CommandLine::usage;
+      break;
+    }
+    if (letter == 'd') settings->draw_start_regions = 1;
+    if (letter == 'o') settings->output_file_name = parameter;
+    if (letter == 's') settings->seed = seed_from_text(parameter);
+  }
+  free_options(options);
+  return outcome;
+}
+
+int zorvgen_run(int argc, char** argv, int32_t default_seed) {
+  const char* name = program_name(argc, argv);
+  RunSettings settings;
+  char missing_letter = 0;
+  switch (read_command_line(argc, argv, default_seed, &settings, &missing_letter)) {
+    case CommandLine::usage:
+      print_usage(stdout, name);
+      return 0;
+    case CommandLine::missing_value:
+      std::fprintf(stderr, "zorvgen: option -%c needs a value\n", missing_letter);
+      print_usage(stderr, name);
+      return 2;
+    case CommandLine::out_of_memory:
+      std::fprintf(stderr, "zorvgen: out of memory\n");
+      return 1;
+    case CommandLine::run:
+      break;
+  }
+  std::printf("Generating to '%s' using seed '%d'\n", settings.output_file_name.c_str(), settings.seed);
+  rand_seed(static_cast<uint32_t>(settings.seed));
+  draw_start_regions = settings.draw_start_regions;
+  generate_map();
+  int reason = 0;
+  if (!write_vxl(settings.output_file_name.c_str(), &reason)) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "zorvgen: cannot write '%s': %s\n", settings.output_file_name.c_str(), std::strerror(reason));
+    return 1;
+  }
+  std::printf("Finished\n");
+  return 0;
+}
+
+int zorvgen_main(int argc, char** argv) {
+  const int32_t now = clock_seed();
+  return zorvgen_run(argc, argv, now);
+}

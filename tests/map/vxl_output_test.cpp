@@ -1,0 +1,187 @@
+// How the writer treats the file it writes to: replaced whole or not at all.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "map/map.h"
+#include "support/test_support.h"
+
+namespace {
+
+constexpr long long EMPTY_MAP_BYTES = 1048576;
+constexpr uid_t NOBODY = 65534;
+
+void write_text(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> names_in(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t permission_bits(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+// A file-size limit makes the writes fail part-way, as a full disk would.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*old_handler_)(int) = nullptr;
+};
+
+TEST(VxlOutput, NewFileGetsThePermissionsOfAPlainCreate) {
+  clear_map();
+  TempDir dir;
+  const std::string path = dir.file("map.vxl");
+  const mode_t saved = umask(027);
+  const bool written = write_vxl(path.c_str());
+  umask(saved);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(permission_bits(path), 0640u);
+  EXPECT_EQ(file_size(path), EMPTY_MAP_BYTES);
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"map.vxl"});
+}
+
+TEST(VxlOutput, ReplacedFileKeepsItsPermissionBitsAndOwner) {
+  clear_map();
+  TempDir dir;
+  const std::string path = dir.file("map.vxl");
+  write_text(path, "an older map");
+  ASSERT_EQ(chmod(path.c_str(), 0604), 0);
+  const bool may_chown = geteuid() == 0;
+  if (may_chown) {
+    ASSERT_EQ(chown(path.c_str(), 4321, 8765), 0);
+  }
+  ASSERT_TRUE(write_vxl(path.c_str()));
+  EXPECT_EQ(file_size(path), EMPTY_MAP_BYTES);
+  EXPECT_EQ(permission_bits(path), 0604u);
+  if (may_chown) {
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 8765u);
+  }
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"map.vxl"});
+}
+
+TEST(VxlOutput, MissingFolderFailsBeforeTouchingTheMap) {
+  clear_map();
+  fill_column(7, 8, 0, 0, 0x80123456u);
+  TempDir dir;
+  const std::string path = dir.file("missing/map.vxl");
+  int reason = 0;
+  EXPECT_FALSE(write_vxl(path.c_str(), &reason));
+  EXPECT_EQ(reason, ENOENT);
+  EXPECT_TRUE(names_in(dir.path()).empty());
+  EXPECT_EQ(solid_map[map_index(7, 8, 0)], 1);  // still in generation order
+}
+
+TEST(VxlOutput, WriteErrorLeavesAnExistingFileUntouched) {
+  clear_map();
+  TempDir dir;
+  const std::string path = dir.file("map.vxl");
+  write_text(path, "an older map");
+  int reason = 0;
+  {
+    FileSizeLimit limit(65536);
+    EXPECT_FALSE(write_vxl(path.c_str(), &reason));
+  }
+  EXPECT_EQ(reason, EFBIG);
+  EXPECT_EQ(read_text(path), "an older map");
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"map.vxl"});
+}
+
+TEST(VxlOutput, WriteErrorLeavesNoNewFile) {
+  clear_map();
+  TempDir dir;
+  int reason = 0;
+  {
+    FileSizeLimit limit(65536);
+    EXPECT_FALSE(write_vxl(dir.file("map.vxl").c_str(), &reason));
+  }
+  EXPECT_EQ(reason, EFBIG);
+  EXPECT_TRUE(names_in(dir.path()).empty());
+}
+
+TEST(VxlOutput, SymbolicLinkIsWrittenThrough) {
+  clear_map();
+  TempDir links;
+  TempDir files;
+  const std::string target = files.file("real.vxl");
+  write_text(target, "an older map");
+  const std::string link = links.file("map.vxl");
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  ASSERT_TRUE(write_vxl(link.c_str()));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(file_size(target), EMPTY_MAP_BYTES);
+  EXPECT_EQ(names_in(links.path()), std::vector<std::string>{"map.vxl"});
+  EXPECT_EQ(names_in(files.path()), std::vector<std::string>{"real.vxl"});
+}
+
+// Runs write_vxl as the unprivileged user in a child process; returns its
+// result and reason packed as exit status 0 (written) or the errno value.
+int write_as_nobody(const std::string& path) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(NOBODY) != 0 || setuid(NOBODY) != 0) _exit(255);
+    int reason = 0;
+    _exit(write_vxl(path.c_str(), &reason) ? 0 : reason);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A writable file in a folder that takes no new files cannot be replaced by
+// renaming, so it is written in place.
+TEST(VxlOutput, FolderWithoutRoomForATemporaryIsWrittenInPlace) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  clear_map();
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  const std::string path = dir.file("map.vxl");
+  write_text(path, "an older map");
+  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+  EXPECT_EQ(write_as_nobody(path), 0);
+  EXPECT_EQ(file_size(path), EMPTY_MAP_BYTES);
+  EXPECT_EQ(permission_bits(path), 0666u);
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"map.vxl"});
+
+  EXPECT_EQ(write_as_nobody(dir.file("new.vxl")), EACCES);
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"map.vxl"});
+}
+
+}  // namespace
