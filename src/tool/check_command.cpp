@@ -47,6 +47,7 @@ int check_command(const Words& words) {
       std::fputs(HELP, stdout);
       return 0;
     } else if (options.is(nullptr, "--strict")) {
+      if (!options.no_value()) return EXIT_USAGE;
       strict = true;
     } else {
       return options.usage_error("unknown option '" + options.word() + "'");

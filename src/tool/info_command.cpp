@@ -79,6 +79,7 @@ int info_command(const Words& words) {
       std::fputs(HELP, stdout);
       return 0;
     } else if (options.is(nullptr, "--json")) {
+      if (!options.no_value()) return EXIT_USAGE;
       json = true;
     } else {
       return options.usage_error("unknown option '" + options.word() + "'");

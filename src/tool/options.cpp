@@ -40,6 +40,12 @@ bool OptionReader::value(std::string& out) {
   return true;
 }
 
+bool OptionReader::no_value() const {
+  if (!has_inline_value_) return true;
+  usage_error("option '" + word_ + "' takes no value");
+  return false;
+}
+
 int OptionReader::usage_error(const std::string& message) const {
   std::fprintf(stderr, "zorvtool %s: %s\nTry 'zorvtool %s --help'.\n", command_, message.c_str(), command_);
   return EXIT_USAGE;

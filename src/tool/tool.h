@@ -35,6 +35,8 @@ class OptionReader {
   bool is(const char* short_name, const char* long_name) const;
   // The value of the current option; on a missing value prints the error and returns false.
   bool value(std::string& out);
+  // For an option that takes no value: on "--name=value" prints the error and returns false.
+  bool no_value() const;
   // Prints "zorvtool COMMAND: message" and the help hint; returns EXIT_USAGE.
   int usage_error(const std::string& message) const;
 
