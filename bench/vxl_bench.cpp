@@ -22,7 +22,8 @@ namespace {
 void draw_stand_in_map() {
   for (int x = 0; x < MAP_SIZE_X; ++x)
     for (int y = 0; y < MAP_SIZE_Y; ++y) {
-      const int top = 20 + static_cast<int>(12 * std::sin(x / 37.0) * std::cos(y / 29.0) + 6 * std::sin((x + y) / 13.0));
+      const int top =
+          20 + static_cast<int>(12 * std::sin(x / 37.0) * std::cos(y / 29.0) + 6 * std::sin((x + y) / 13.0));
       const uint32_t shade = static_cast<uint32_t>((x * 7 + y * 13 + top * 5) & 0x1f);
       fill_column(x, y, 0, top, 0x80305020u + (shade << 16) + (shade << 8));
       if (x % 6 == 3 && y % 6 == 3 && (x * 31 + y * 17) % 5 < 2) {

@@ -1,9 +1,9 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cerrno>
 #include <cstring>
 
 #include "picture/picture.h"
@@ -39,8 +39,7 @@ bool encode(FILE* out, const Picture& picture, PngError& error) {
   png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (int y = 0; y < picture.height; ++y)
-    png_write_row(png, &picture.rgb[size_t(y) * size_t(picture.width) * 3]);
+  for (int y = 0; y < picture.height; ++y) png_write_row(png, &picture.rgb[size_t(y) * size_t(picture.width) * 3]);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;

@@ -52,15 +52,14 @@ void print_text(const std::string& path, uint64_t file_bytes, const VxlStats& st
 }
 
 void print_json(const std::string& path, uint64_t file_bytes, const VxlStats& stats) {
-  std::printf("{\"file\": %s, \"size_bytes\": %llu, \"size_x\": %d, \"size_y\": %d, \"columns\": %llu, "
-              "\"spans\": %llu, \"stored_colours\": %llu, \"distinct_colours\": %llu, \"solid_voxels\": %llu, "
-              "\"empty_columns\": %llu, \"height_histogram\": [",
-              json_string(path).c_str(), static_cast<unsigned long long>(file_bytes), VXL_DEFAULT_SIZE,
-              VXL_DEFAULT_SIZE, static_cast<unsigned long long>(stats.columns),
-              static_cast<unsigned long long>(stats.spans), static_cast<unsigned long long>(stats.stored_colours),
-              static_cast<unsigned long long>(stats.distinct_colours),
-              static_cast<unsigned long long>(stats.solid_voxels),
-              static_cast<unsigned long long>(stats.empty_columns));
+  std::printf(
+      "{\"file\": %s, \"size_bytes\": %llu, \"size_x\": %d, \"size_y\": %d, \"columns\": %llu, "
+      "\"spans\": %llu, \"stored_colours\": %llu, \"distinct_colours\": %llu, \"solid_voxels\": %llu, "
+      "\"empty_columns\": %llu, \"height_histogram\": [",
+      json_string(path).c_str(), static_cast<unsigned long long>(file_bytes), VXL_DEFAULT_SIZE, VXL_DEFAULT_SIZE,
+      static_cast<unsigned long long>(stats.columns), static_cast<unsigned long long>(stats.spans),
+      static_cast<unsigned long long>(stats.stored_colours), static_cast<unsigned long long>(stats.distinct_colours),
+      static_cast<unsigned long long>(stats.solid_voxels), static_cast<unsigned long long>(stats.empty_columns));
   for (int height = 0; height < VXL_HEIGHT; ++height)
     std::printf("%s%llu", height ? ", " : "", static_cast<unsigned long long>(stats.height_histogram[height]));
   std::printf("]}\n");

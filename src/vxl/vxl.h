@@ -69,8 +69,7 @@ std::vector<uint8_t> vxl_encode(const VxlMap& map);
 // An empty map (all air, no colours) of the given size, for building maps in code.
 VxlMap vxl_empty_map(int size_x, int size_y);
 // Replaces one column: solid voxels, and the colours of the coloured ones in ascending z.
-void vxl_set_column(VxlMap& map, int x, int y, uint64_t solid, uint64_t coloured,
-                    const std::vector<uint32_t>& colours);
+void vxl_set_column(VxlMap& map, int x, int y, uint64_t solid, uint64_t coloured, const std::vector<uint32_t>& colours);
 
 // Reads a file for decoding. A file larger than max_size is refused from its
 // size alone (or after max_size + 1 bytes when its size cannot be known

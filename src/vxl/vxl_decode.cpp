@@ -36,8 +36,7 @@ class Decoder {
     for (int column = 0; column < map_.columns(); ++column) {
       x_ = column % map_.size_x;
       y_ = column / map_.size_x;
-      if (pos_ == size_)
-        return fail(pos_, format("file ends after %lld of %lld columns", column, map_.columns()));
+      if (pos_ == size_) return fail(pos_, format("file ends after %lld of %lld columns", column, map_.columns()));
       map_.colour_start[column] = static_cast<uint32_t>(map_.colours.size());
       if (!decode_column(map_.solid[column], map_.coloured[column])) return false;
     }
@@ -74,7 +73,8 @@ class Decoder {
       if (air_start > top_start)
         return fail(offset + 3, format("air start A = %lld is above top start S = %lld", air_start, top_start));
       if (!has_previous && air_start != 0)
-        return fail(offset + 3, format("air start A = %lld in the first span of a column, where it must be 0", air_start));
+        return fail(offset + 3,
+                    format("air start A = %lld in the first span of a column, where it must be 0", air_start));
       if (has_previous) {
         if (!close_span(previous, air_start, offset, solid, coloured)) return false;
       }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -43,11 +44,11 @@ void draw_fixture_map() {
   clear_map();
   draw_ground();
   draw_hill();
-  draw_box(200, 203, 200, 203, 0, 40, FIXTURE_STONE);  // pillar
+  draw_box(200, 203, 200, 203, 0, 40, FIXTURE_STONE);   // pillar
   draw_box(204, 220, 200, 203, 38, 40, FIXTURE_STONE);  // its arm, over open air
   draw_box(300, 305, 300, 305, 30, 35, FIXTURE_CUBE);   // floating
-  fill_column(250, 250, 3, 5, 0);                        // cave
-  fill_column(100, 50, 0, 0, 0);                         // hole in the bottom layer
+  fill_column(250, 250, 3, 5, 0);                       // cave
+  fill_column(100, 50, 0, 0, 0);                        // hole in the bottom layer
   fill_column(0, 0, 0, 63, FIXTURE_TOWER);
   fill_column(511, 511, 0, 63, FIXTURE_TOWER);
   fill_column(511, 0, 0, 30, FIXTURE_TOWER);
@@ -75,4 +76,10 @@ VxlMap decode_or_fail(const std::vector<uint8_t>& bytes, int size_x, int size_y)
   VxlFault fault;
   EXPECT_TRUE(vxl_decode(bytes.data(), bytes.size(), size_x, size_y, map, fault)) << vxl_fault_text(fault);
   return map;
+}
+
+std::string case_name(const char* description) {
+  std::string name;
+  for (const char* c = description; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  return name;
 }

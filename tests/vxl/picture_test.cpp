@@ -1,10 +1,11 @@
+#include "picture/picture.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstring>
 
 #include "fixture.h"
-#include "picture/picture.h"
 #include "support/test_support.h"
 
 namespace {
@@ -14,7 +15,9 @@ struct Rgb {
   bool operator==(const Rgb&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Rgb& c) { return out << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+  return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
 
 // A PNG read back through libpng, as any viewer would see it.
 struct DecodedPng {

@@ -1,8 +1,9 @@
+#include "vxl/vxl_check.h"
+
 #include <gtest/gtest.h>
 
 #include "fixture.h"
 #include "support/test_support.h"
-#include "vxl/vxl_check.h"
 
 namespace {
 
@@ -36,11 +37,8 @@ TEST_P(Floating, CountsVoxelsAndPiecesWithNoFacePathToTheBottom) {
   EXPECT_EQ(warnings.floating_pieces, c.pieces);
 }
 
-INSTANTIATE_TEST_SUITE_P(Vxl, Floating, ::testing::ValuesIn(FLOATING), [](const auto& info) {
-  std::string name;
-  for (char ch : std::string(info.param.name)) name += std::isalnum(ch) ? ch : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Vxl, Floating, ::testing::ValuesIn(FLOATING),
+                         [](const auto& info) { return case_name(info.param.name); });
 
 TEST(VxlCheck, FixtureWarnings) {
   TempDir dir;
@@ -87,14 +85,9 @@ TEST_P(StartRegion, IsFlatWhenEveryColumnTopsOutAtTheBottomLayer) {
   EXPECT_EQ(vxl_check(map).flat_start_regions, GetParam().flat);
 }
 
-INSTANTIATE_TEST_SUITE_P(Vxl, StartRegion, ::testing::ValuesIn(REGIONS), [](const auto& info) {
-  std::string name;
-  for (char ch : std::string(info.param.name)) name += std::isalnum(ch) ? ch : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Vxl, StartRegion, ::testing::ValuesIn(REGIONS),
+                         [](const auto& info) { return case_name(info.param.name); });
 
-TEST(VxlCheck, TinyMapsHaveNoStartRegions) {
-  EXPECT_TRUE(vxl_check(vxl_empty_map(4, 4)).flat_start_regions.empty());
-}
+TEST(VxlCheck, TinyMapsHaveNoStartRegions) { EXPECT_TRUE(vxl_check(vxl_empty_map(4, 4)).flat_start_regions.empty()); }
 
 }  // namespace

@@ -38,16 +38,18 @@ const std::vector<ValidCase> VALID_COLUMNS = {
     {"no solid voxel", EMPTY_COLUMN, 0, 0, true},
     {"solid throughout, top hidden", {0, 0, 255, 0}, ~0ull, 0, true},
     {"one exposed voxel over a hidden run", Bytes{0, 53, 53, 0} + colour(53), vxl_bits(53, 64), vxl_bits(53, 54), true},
-    {"bottom colours above a second air run", Bytes{3, 20, 20, 0} + colour(20) + colour(25) + Bytes{0, 30, 30, 26} + colour(30),
+    {"bottom colours above a second air run",
+     Bytes{3, 20, 20, 0} + colour(20) + colour(25) + Bytes{0, 30, 30, 26} + colour(30),
      vxl_bits(20, 26) | vxl_bits(30, 64), vxl_bits(20, 21) | vxl_bits(25, 26) | vxl_bits(30, 31), true},
     {"exposed run down to the bottom", Bytes{2, 10, 10, 0} + colour(10) + Bytes{0, 40, 63, 40} + colours(24, 40),
      vxl_bits(10, 64), vxl_bits(10, 11) | vxl_bits(40, 64), true},
-    {"next span without air after a side opening", Bytes{5, 10, 10, 0} + colour(10) + colours(3, 30) + Bytes{0, 33, 32, 33},
-     vxl_bits(10, 64), vxl_bits(10, 11) | vxl_bits(30, 33), true},
+    {"next span without air after a side opening",
+     Bytes{5, 10, 10, 0} + colour(10) + colours(3, 30) + Bytes{0, 33, 32, 33}, vxl_bits(10, 64),
+     vxl_bits(10, 11) | vxl_bits(30, 33), true},
     {"colours stored for hidden voxels", Bytes{0, 10, 20, 0} + colours(11, 10), vxl_bits(10, 64), vxl_bits(10, 21),
      true},
-    {"a top run split between top and bottom colours",
-     Bytes{4, 10, 11, 0} + colours(3, 10) + Bytes{0, 64, 63, 13}, vxl_bits(10, 13), vxl_bits(10, 13), false},
+    {"a top run split between top and bottom colours", Bytes{4, 10, 11, 0} + colours(3, 10) + Bytes{0, 64, 63, 13},
+     vxl_bits(10, 13), vxl_bits(10, 13), false},
     {"air down to the bottom after a solid run", Bytes{2, 5, 5, 0} + colour(5) + Bytes{0, 64, 63, 6}, vxl_bits(5, 6),
      vxl_bits(5, 6), true},
 };
@@ -76,11 +78,7 @@ TEST_P(ValidColumn, DecodesToItsVoxelsAndColours) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Vxl, ValidColumn, ::testing::ValuesIn(VALID_COLUMNS),
-                         [](const auto& info) {
-                           std::string name;
-                           for (char ch : std::string(info.param.name)) name += std::isalnum(ch) ? ch : '_';
-                           return name;
-                         });
+                         [](const auto& info) { return case_name(info.param.name); });
 
 struct BrokenCase {
   const char* name;
@@ -92,7 +90,8 @@ struct BrokenCase {
 
 const std::vector<BrokenCase> BROKEN_FILES = {
     {"empty file", {}, 0, 0, 0, "file ends after 0 of 2 columns"},
-    {"span header cut off", EMPTY_COLUMN + Bytes{0, 64}, 4, 1, 0, "span header is cut off: 2 of its 4 bytes are in the file"},
+    {"span header cut off", EMPTY_COLUMN + Bytes{0, 64}, 4, 1, 0,
+     "span header is cut off: 2 of its 4 bytes are in the file"},
     {"next span header missing", Bytes{2, 5, 5, 0} + colour(5), 8, 0, 0, "span header is cut off: 0 of its 4 bytes"},
     {"colour list cut off", EMPTY_COLUMN + Bytes{0, 60, 61, 0} + colour(1) + Bytes{1, 2}, 8, 1, 0,
      "colour list is cut off: 2 colours need 8 bytes, 6 are in the file"},
@@ -101,11 +100,13 @@ const std::vector<BrokenCase> BROKEN_FILES = {
      "top end E = 5 is neither S - 1 nor within S..63 (S = 10)"},
     {"top end past the bottom", Bytes{0, 10, 64, 0} + EMPTY_COLUMN, 2, 0, 0, "top end E = 64 is neither"},
     {"top end 255 without top start 0", Bytes{0, 5, 255, 0} + EMPTY_COLUMN, 2, 0, 0, "top end E = 255 is neither"},
-    {"air start below top start", EMPTY_COLUMN + Bytes{0, 10, 9, 12}, 7, 1, 0, "air start A = 12 is above top start S = 10"},
+    {"air start below top start", EMPTY_COLUMN + Bytes{0, 10, 9, 12}, 7, 1, 0,
+     "air start A = 12 is above top start S = 10"},
     {"air start not 0 in a first span", Bytes{0, 10, 9, 5} + EMPTY_COLUMN, 3, 0, 0,
      "air start A = 5 in the first span of a column, where it must be 0"},
-    {"air start inside the previous top run", Bytes{3, 10, 11, 0} + colours(2, 10) + Bytes{0, 20, 19, 11} + EMPTY_COLUMN,
-     15, 0, 0, "air start A = 11 lies above the end of the previous span's top run (E = 11)"},
+    {"air start inside the previous top run",
+     Bytes{3, 10, 11, 0} + colours(2, 10) + Bytes{0, 20, 19, 11} + EMPTY_COLUMN, 15, 0, 0,
+     "air start A = 11 lies above the end of the previous span's top run (E = 11)"},
     {"bottom colours over the top run", Bytes{4, 10, 11, 0} + colours(3, 10) + Bytes{0, 20, 19, 12} + EMPTY_COLUMN, 0,
      0, 0, "1 bottom colours would reach above the end of the top run (E = 11, next air start A = 12)"},
     {"length too small for the top colours", Bytes{1, 10, 11, 0} + colours(2, 10) + EMPTY_COLUMN, 0, 0, 0,
@@ -115,7 +116,8 @@ const std::vector<BrokenCase> BROKEN_FILES = {
     {"fewer columns", EMPTY_COLUMN, 4, 1, 0, "file ends after 1 of 2 columns"},
     {"more columns", EMPTY_COLUMN + EMPTY_COLUMN + EMPTY_COLUMN, 8, 1, 0,
      "more than 2 columns: 4 bytes follow the last column, starting with another column"},
-    {"bytes after the last column", EMPTY_COLUMN + EMPTY_COLUMN + Bytes{7, 7}, 8, 1, 0, "2 bytes after the last column"},
+    {"bytes after the last column", EMPTY_COLUMN + EMPTY_COLUMN + Bytes{7, 7}, 8, 1, 0,
+     "2 bytes after the last column"},
 };
 
 class BrokenFile : public ::testing::TestWithParam<BrokenCase> {};
@@ -131,11 +133,8 @@ TEST_P(BrokenFile, IsRefusedWithWhereAndWhat) {
   EXPECT_EQ(fault.what.rfind(c.what, 0), 0u) << fault.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Vxl, BrokenFile, ::testing::ValuesIn(BROKEN_FILES), [](const auto& info) {
-  std::string name;
-  for (char ch : std::string(info.param.name)) name += std::isalnum(ch) ? ch : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Vxl, BrokenFile, ::testing::ValuesIn(BROKEN_FILES),
+                         [](const auto& info) { return case_name(info.param.name); });
 
 TEST(VxlFaultText, NamesOffsetAndColumn) {
   EXPECT_EQ(vxl_fault_text({1234, 5, 7, "top start S = 70 is above 64"}),

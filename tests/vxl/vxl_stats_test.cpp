@@ -1,3 +1,5 @@
+#include "vxl/vxl_stats.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -5,7 +7,6 @@
 #include "fixture.h"
 #include "map/map.h"
 #include "support/test_support.h"
-#include "vxl/vxl_stats.h"
 
 namespace {
 

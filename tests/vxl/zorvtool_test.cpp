@@ -93,10 +93,17 @@ const std::vector<UsageCase> USAGE = {
     {{"info", "--json=yes", "a.vxl"}, 2, "", "zorvtool info: option '--json' takes no value"},
     {{"render", "a.vxl"}, 2, "", "zorvtool render: no picture given: use -o PICTURE.png"},
     {{"render", "a.vxl", "-o"}, 2, "", "zorvtool render: option '-o' needs a value"},
-    {{"render", "a.vxl", "-o", "a.png", "--view", "side"}, 2, "", "zorvtool render: --view must be top or iso, not 'side'"},
-    {{"render", "a.vxl", "-o", "a.png", "--scale=0"}, 2, "",
+    {{"render", "a.vxl", "-o", "a.png", "--view", "side"},
+     2,
+     "",
+     "zorvtool render: --view must be top or iso, not 'side'"},
+    {{"render", "a.vxl", "-o", "a.png", "--scale=0"},
+     2,
+     "",
      "zorvtool render: --scale must be a whole number from 1 to 4, not '0'"},
-    {{"render", "a.vxl", "-o", "a.png", "--scale", "12"}, 2, "",
+    {{"render", "a.vxl", "-o", "a.png", "--scale", "12"},
+     2,
+     "",
      "zorvtool render: --scale must be a whole number from 1 to 4, not '12'"},
 };
 
@@ -106,8 +113,10 @@ TEST_F(Zorvtool, UsageAndHelp) {
     std::string words;
     for (const std::string& word : c.words) words += " " + word;
     EXPECT_EQ(result.status, c.status) << words;
-    EXPECT_NE(result.out.find(std::string(c.out) + (*c.out ? "\n" : "")), std::string::npos) << words << "\n" << result.out;
-    EXPECT_NE(result.err.find(std::string(c.err) + (*c.err ? "\n" : "")), std::string::npos) << words << "\n" << result.err;
+    EXPECT_NE(result.out.find(std::string(c.out) + (*c.out ? "\n" : "")), std::string::npos) << words << "\n"
+                                                                                             << result.out;
+    EXPECT_NE(result.err.find(std::string(c.err) + (*c.err ? "\n" : "")), std::string::npos) << words << "\n"
+                                                                                             << result.err;
     // Usage errors go to standard error alone.
     EXPECT_TRUE(c.status != 2 || result.out.empty()) << words;
   }
@@ -130,19 +139,21 @@ TEST_F(Zorvtool, CheckGoesOnPastABadFileAndFails) {
   broken[1] = 65;  // the first column's top start
   write_bytes(path("broken.vxl"), broken);
   write_bytes(path("empty.vxl"), {});
-  const ToolRun result = run({"check", path("broken.vxl"), path("empty.vxl"), path("missing.vxl"), path("fixture.vxl")});
+  const ToolRun result =
+      run({"check", path("broken.vxl"), path("empty.vxl"), path("missing.vxl"), path("fixture.vxl")});
   EXPECT_EQ(result.status, 1);
   std::istringstream lines(result.out);
   std::string line;
   std::vector<std::string> verdicts;
   while (std::getline(lines, line))
     if (line.find(": warning: ") == std::string::npos) verdicts.push_back(line);
-  EXPECT_EQ(verdicts, (std::vector<std::string>{
-                          path("broken.vxl") + ": malformed: offset 1, column (0, 0): top start S = 65 is above 64",
-                          path("empty.vxl") + ": malformed: offset 0, column (0, 0): file ends after 0 of 262144 columns",
-                          path("missing.vxl") + ": cannot read: No such file or directory",
-                          path("fixture.vxl") + ": ok",
-                      }));
+  EXPECT_EQ(verdicts,
+            (std::vector<std::string>{
+                path("broken.vxl") + ": malformed: offset 1, column (0, 0): top start S = 65 is above 64",
+                path("empty.vxl") + ": malformed: offset 0, column (0, 0): file ends after 0 of 262144 columns",
+                path("missing.vxl") + ": cannot read: No such file or directory",
+                path("fixture.vxl") + ": ok",
+            }));
 }
 
 TEST_F(Zorvtool, CheckRefusesASparseTwoGigabyteFileQuickly) {
@@ -152,8 +163,9 @@ TEST_F(Zorvtool, CheckRefusesASparseTwoGigabyteFileQuickly) {
   const ToolRun result = run({"check", huge});
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, huge + ": malformed: file is 2147483648 bytes, more than the 135266304 bytes any well-formed "
-                               "map of this size can take\n");
+  EXPECT_EQ(result.out, huge +
+                            ": malformed: file is 2147483648 bytes, more than the 135266304 bytes any well-formed "
+                            "map of this size can take\n");
   std::remove(huge.c_str());
 }
 
@@ -161,9 +173,9 @@ TEST_F(Zorvtool, InfoAsTextAndJson) {
   const std::string file = path("fixture.vxl");
   const ToolRun text = run({"info", file});
   EXPECT_EQ(text.status, 0);
-  for (const std::string& line : {"file: " + file, std::string("size: 2127532 bytes"),
-                                 std::string("columns: 262144 (512 x 512)"), std::string("spans: 262260"),
-                                 std::string("empty columns: 0"), std::string("  63: 2")})
+  for (const std::string& line :
+       {"file: " + file, std::string("size: 2127532 bytes"), std::string("columns: 262144 (512 x 512)"),
+        std::string("spans: 262260"), std::string("empty columns: 0"), std::string("  63: 2")})
     EXPECT_NE(text.out.find(line + "\n"), std::string::npos) << line << "\n" << text.out;
   const ToolRun json = run({"info", "--json", file});
   EXPECT_EQ(json.status, 0);
@@ -192,7 +204,9 @@ TEST_F(Zorvtool, InfoAndRenderNameTheFileThatFails) {
 std::pair<int, int> png_size(const std::string& file) {
   std::vector<uint8_t> bytes = read_bytes(file);
   if (bytes.size() < 24) return {0, 0};
-  auto word = [&](size_t at) { return (bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]; };
+  auto word = [&](size_t at) {
+    return (bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
+  };
   return {word(16), word(20)};
 }
 
