@@ -1,0 +1,101 @@
+#include <cstdio>
+
+#include "tool/tool.h"
+#include "vxl/vxl_stats.h"
+
+namespace {
+
+const char* const HELP =
+    "Usage: zorvtool info [--json] FILE\n"
+    "Prints the size of a map file, its spans, stored and distinct colours, the\n"
+    "count of solid voxels and a histogram of column heights (how many voxels a\n"
+    "column's topmost solid voxel stands above the bottom layer).\n"
+    "\n"
+    "Options:\n"
+    "  --json      print the same as one JSON object\n"
+    "  -h, --help  print this text\n"
+    "\n"
+    "Exit status: 0 on success, 1 if the file is malformed or cannot be read,\n"
+    "2 on a usage error.\n";
+
+std::string json_string(const std::string& text) {
+  std::string quoted = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", c);
+      quoted += escape;
+    } else {
+      quoted += static_cast<char>(c);
+    }
+  }
+  return quoted + "\"";
+}
+
+void print_text(const std::string& path, uint64_t file_bytes, const VxlStats& stats) {
+  std::printf("file: %s\n", path.c_str());
+  std::printf("size: %llu bytes\n", static_cast<unsigned long long>(file_bytes));
+  std::printf("columns: %llu (%d x %d)\n", static_cast<unsigned long long>(stats.columns), VXL_DEFAULT_SIZE,
+              VXL_DEFAULT_SIZE);
+  std::printf("spans: %llu\n", static_cast<unsigned long long>(stats.spans));
+  std::printf("stored colours: %llu\n", static_cast<unsigned long long>(stats.stored_colours));
+  std::printf("distinct colours: %llu\n", static_cast<unsigned long long>(stats.distinct_colours));
+  std::printf("solid voxels: %llu\n", static_cast<unsigned long long>(stats.solid_voxels));
+  std::printf("empty columns: %llu\n", static_cast<unsigned long long>(stats.empty_columns));
+  std::printf("column heights (height: columns):\n");
+  for (int height = 0; height < VXL_HEIGHT; ++height)
+    if (stats.height_histogram[height])
+      std::printf("  %2d: %llu\n", height, static_cast<unsigned long long>(stats.height_histogram[height]));
+}
+
+void print_json(const std::string& path, uint64_t file_bytes, const VxlStats& stats) {
+  std::printf(
+      "{\"file\": %s, \"size_bytes\": %llu, \"size_x\": %d, \"size_y\": %d, \"columns\": %llu, "
+      "\"spans\": %llu, \"stored_colours\": %llu, \"distinct_colours\": %llu, \"solid_voxels\": %llu, "
+      "\"empty_columns\": %llu, \"height_histogram\": [",
+      json_string(path).c_str(), static_cast<unsigned long long>(file_bytes), VXL_DEFAULT_SIZE, VXL_DEFAULT_SIZE,
+      static_cast<unsigned long long>(stats.columns), static_cast<unsigned long long>(stats.spans),
+      static_cast<unsigned long long>(stats.stored_colours), static_cast<unsigned long long>(stats.distinct_colours),
+      static_cast<unsigned long long>(stats.solid_voxels), static_cast<unsigned long long>(stats.empty_columns));
+  for (int height = 0; height < VXL_HEIGHT; ++height)
+    std::printf("%s%llu", height ? ", " : "", static_cast<unsigned long long>(stats.height_histogram[height]));
+  std::printf("]}\n");
+}
+
+}  // namespace
+
+int info_command(const Words& words) {
+  OptionReader options("info", words);
+  bool json = false;
+  Words files;
+  while (options.next()) {
+    if (!options.is_option()) {
+      files.push_back(options.word());
+    } else if (options.is("-h", "--help")) {
+      std::fputs(HELP, stdout);
+      return 0;
+    } else if (options.is(nullptr, "--json")) {
+      if (!options.no_value()) return EXIT_USAGE;
+      json = true;
+    } else {
+      return options.usage_error("unknown option '" + options.word() + "'");
+    }
+  }
+  if (files.size() != 1) return options.usage_error(files.empty() ? "no FILE given" : "give exactly one FILE");
+  VxlMap map;
+  uint64_t file_bytes = 0;
+  std::string message;
+  if (!load_map(files[0], map, file_bytes, message)) {
+    std::fprintf(stderr, "zorvtool info: %s: %s\n", files[0].c_str(), message.c_str());
+    return EXIT_BAD_FILE;
+  }
+  const VxlStats stats = vxl_stats(map);
+  if (json)
+    print_json(files[0], file_bytes, stats);
+  else
+    print_text(files[0], file_bytes, stats);
+  return 0;
+}

@@ -1,0 +1,36 @@
+// Things a well-formed map may still get wrong, as map makers look for them
+// before they publish: holes in the bottom layer, floating pieces, and a start
+// region with no ground above the bottom layer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vxl/vxl.h"
+
+// A start region as zorvgen -d outlines it, inclusive coordinates.
+struct VxlRegion {
+  const char* name;
+  int x0, x1, y0, y1;
+};
+
+extern const VxlRegion vxl_start_regions[2];
+
+struct VxlWarnings {
+  uint64_t columns_without_bottom = 0;
+  int bottom_x = -1, bottom_y = -1;  // the first such column in file order
+
+  uint64_t floating_voxels = 0;  // solid voxels with no face path to the bottom layer
+  uint64_t floating_pieces = 0;
+  int floating_x = -1, floating_y = -1, floating_z = -1;  // the first one, file z
+
+  std::vector<std::string> flat_start_regions;  // names of regions with no ground above the bottom layer
+
+  bool any() const { return columns_without_bottom || floating_voxels || !flat_start_regions.empty(); }
+};
+
+VxlWarnings vxl_check(const VxlMap& map);
+
+// One line per kind of warning, without the file name.
+std::vector<std::string> vxl_warning_texts(const VxlWarnings& warnings);

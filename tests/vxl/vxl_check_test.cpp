@@ -1,0 +1,93 @@
+#include "vxl/vxl_check.h"
+
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "support/test_support.h"
+
+namespace {
+
+constexpr uint64_t GROUND = vxl_bits(60, 64);  // the lowest four layers
+
+struct FloatingCase {
+  const char* name;
+  std::vector<uint64_t> columns;  // a row of columns, x = 0, 1, ...
+  uint64_t voxels;
+  uint64_t pieces;
+};
+
+const std::vector<FloatingCase> FLOATING = {
+    {"all on the ground", {GROUND, GROUND, GROUND}, 0, 0},
+    {"a piece over air in its own column", {GROUND | vxl_bits(40, 42), GROUND, GROUND}, 2, 1},
+    {"an overhang held by the next column", {GROUND | vxl_bits(40, 60), GROUND | vxl_bits(40, 41), GROUND}, 0, 0},
+    {"touching a grounded voxel only along an edge", {vxl_bits(50, 64), vxl_bits(49, 50), 0}, 1, 1},
+    {"no wrap across the map's edge", {vxl_bits(40, 41), 0, vxl_bits(40, 64)}, 1, 1},
+    {"two pieces", {vxl_bits(10, 11) | GROUND, 0, vxl_bits(10, 12) | GROUND}, 3, 2},
+    {"a piece spread over columns", {vxl_bits(10, 11), vxl_bits(10, 11), vxl_bits(10, 11)}, 3, 1},
+};
+
+class Floating : public ::testing::TestWithParam<FloatingCase> {};
+
+TEST_P(Floating, CountsVoxelsAndPiecesWithNoFacePathToTheBottom) {
+  const FloatingCase& c = GetParam();
+  VxlMap map = vxl_empty_map(static_cast<int>(c.columns.size()), 1);
+  for (size_t x = 0; x < c.columns.size(); ++x) vxl_set_column(map, int(x), 0, c.columns[x], 0, {});
+  const VxlWarnings warnings = vxl_check(map);
+  EXPECT_EQ(warnings.floating_voxels, c.voxels);
+  EXPECT_EQ(warnings.floating_pieces, c.pieces);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vxl, Floating, ::testing::ValuesIn(FLOATING),
+                         [](const auto& info) { return case_name(info.param.name); });
+
+TEST(VxlCheck, FixtureWarnings) {
+  TempDir dir;
+  const VxlWarnings warnings = vxl_check(decode_or_fail(write_fixture_file(dir.file("fixture.vxl"))));
+  EXPECT_EQ(vxl_warning_texts(warnings),
+            (std::vector<std::string>{
+                "1 columns have no solid bottom voxel (the first is column (100, 50))",
+                "216 solid voxels in 1 pieces are not connected to the bottom layer (the first is column (300, 300), "
+                "z = 28 counted from the top)",
+                "the blue start region has no ground above the bottom layer"}));
+}
+
+TEST(VxlCheck, EmptyMapWarnsOfEverything) {
+  const VxlWarnings warnings = vxl_check(vxl_empty_map(512, 512));
+  EXPECT_EQ(warnings.columns_without_bottom, 262144u);
+  EXPECT_EQ(warnings.bottom_x, 0);
+  EXPECT_EQ(warnings.bottom_y, 0);
+  EXPECT_EQ(warnings.floating_voxels, 0u);
+  EXPECT_EQ(warnings.flat_start_regions, (std::vector<std::string>{"blue", "green"}));
+}
+
+struct RegionCase {
+  const char* name;
+  int x, y;  // one column raised above the bottom layer
+  std::vector<std::string> flat;
+};
+
+// The regions run to x 128 and y 384 inclusive, as zorvgen -d outlines them.
+const std::vector<RegionCase> REGIONS = {
+    {"raised outside both", 200, 200, {"blue", "green"}},
+    {"raised at the blue region's far corner", 128, 384, {"green"}},
+    {"raised just past the blue region", 129, 384, {"blue", "green"}},
+    {"raised at the green region's first corner", 384, 128, {"blue"}},
+    {"raised at the green region's far corner", 495, 384, {"blue"}},
+    {"raised just past the green region", 496, 300, {"blue", "green"}},
+};
+
+class StartRegion : public ::testing::TestWithParam<RegionCase> {};
+
+TEST_P(StartRegion, IsFlatWhenEveryColumnTopsOutAtTheBottomLayer) {
+  VxlMap map = vxl_empty_map(512, 512);
+  for (int k = 0; k < map.columns(); ++k) map.solid[k] = vxl_bits(63, 64);
+  map.solid[map.column_index(GetParam().x, GetParam().y)] = vxl_bits(62, 64);
+  EXPECT_EQ(vxl_check(map).flat_start_regions, GetParam().flat);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vxl, StartRegion, ::testing::ValuesIn(REGIONS),
+                         [](const auto& info) { return case_name(info.param.name); });
+
+TEST(VxlCheck, TinyMapsHaveNoStartRegions) { EXPECT_TRUE(vxl_check(vxl_empty_map(4, 4)).flat_start_regions.empty()); }
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "app/generate.h"
+#include "fixture.h"
+#include "map/map.h"
+#include "random/random.h"
+#include "support/test_support.h"
+#include "vxl/vxl.h"
+
+namespace {
+
+// After write_vxl the arrays are in file order (z = 0 at the top), so they
+// can be compared with the decoded map voxel by voxel.
+void expect_map_matches_arrays(const VxlMap& map) {
+  long long wrong_solid = 0, wrong_coloured = 0, wrong_colour = 0;
+  for (int y = 0; y < MAP_SIZE_Y; ++y)
+    for (int x = 0; x < MAP_SIZE_X; ++x) {
+      const int column = map.column_index(x, y);
+      for (int z = 0; z < MAP_HEIGHT; ++z) {
+        const bool solid = (map.solid[column] >> z) & 1;
+        wrong_solid += solid != (solid_map[map_index(x, y, z)] != 0);
+        const bool exposed = is_surface_voxel(x, y, z);
+        wrong_coloured += map.has_colour(column, z) != exposed;
+        if (exposed && map.has_colour(column, z))
+          wrong_colour += map.colour_at(column, z) != color_map[map_index(x, y, z)];
+      }
+    }
+  EXPECT_EQ(wrong_solid, 0);
+  EXPECT_EQ(wrong_coloured, 0);
+  EXPECT_EQ(wrong_colour, 0);
+}
+
+void expect_round_trip(const std::string& path) {
+  const std::vector<uint8_t> file = read_bytes(path);
+  ASSERT_FALSE(file.empty());
+  const VxlMap map = decode_or_fail(file);
+  expect_map_matches_arrays(map);
+  EXPECT_TRUE(vxl_encode(map) == file) << "re-encoding changed the file";
+}
+
+struct GeneratedCase {
+  uint32_t seed;
+  int debug_regions;
+};
+
+class GeneratedMap : public ::testing::TestWithParam<GeneratedCase> {};
+
+// Covers whatever the stages draw: these maps grow as the stages do.
+TEST_P(GeneratedMap, DecodesToTheWrittenMapAndReencodesToTheSameBytes) {
+  TempDir dir;
+  clear_map();
+  rand_reset_unseeded();
+  draw_start_regions = GetParam().debug_regions;
+  rand_seed(GetParam().seed);
+  generate_map();
+  draw_start_regions = 0;
+  ASSERT_TRUE(write_vxl(dir.file("map.vxl").c_str()));
+  expect_round_trip(dir.file("map.vxl"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Vxl, GeneratedMap,
+                         ::testing::Values(GeneratedCase{1, 0}, GeneratedCase{2, 1}, GeneratedCase{0xdeadbeefu, 0}));
+
+TEST(FixtureMap, DecodesToTheWrittenMapAndReencodesToTheSameBytes) {
+  TempDir dir;
+  write_fixture_file(dir.file("fixture.vxl"));
+  expect_round_trip(dir.file("fixture.vxl"));
+}
+
+}  // namespace

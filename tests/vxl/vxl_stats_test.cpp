@@ -1,0 +1,49 @@
+#include "vxl/vxl_stats.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "fixture.h"
+#include "map/map.h"
+#include "support/test_support.h"
+
+namespace {
+
+// The figures counted straight from the written arrays (file order after write_vxl).
+TEST(VxlStats, FixtureFiguresMatchTheArrays) {
+  TempDir dir;
+  const VxlStats stats = vxl_stats(decode_or_fail(write_fixture_file(dir.file("fixture.vxl"))));
+  uint64_t solid = 0, exposed = 0, empty = 0;
+  std::set<uint32_t> distinct;
+  std::array<uint64_t, 64> heights{};
+  for (int x = 0; x < MAP_SIZE_X; ++x)
+    for (int y = 0; y < MAP_SIZE_Y; ++y) {
+      int top = -1;
+      for (int z = 0; z < MAP_HEIGHT; ++z) {
+        if (!solid_map[map_index(x, y, z)]) continue;
+        ++solid;
+        if (top < 0) top = z;
+        if (is_surface_voxel(x, y, z)) {
+          ++exposed;
+          distinct.insert(color_map[map_index(x, y, z)]);
+        }
+      }
+      if (top < 0)
+        ++empty;
+      else
+        ++heights[63 - top];
+    }
+  EXPECT_EQ(stats.columns, 262144u);
+  EXPECT_EQ(stats.solid_voxels, solid);
+  EXPECT_EQ(stats.stored_colours, exposed);
+  EXPECT_EQ(stats.distinct_colours, distinct.size());
+  EXPECT_EQ(stats.empty_columns, empty);
+  EXPECT_EQ(stats.height_histogram, heights);
+  // One span per column, two under the arm (68 columns) and the cube (36), in
+  // the cave and the hole and their neighbours (5 + 5), and in the two pillar
+  // columns whose sides open under the arm.
+  EXPECT_EQ(stats.spans, 262144u + 68u + 36u + 5u + 5u + 2u);
+}
+
+}  // namespace
