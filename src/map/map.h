@@ -32,7 +32,7 @@ int is_surface_voxel(int x, int y, int z);
 void write_u32_le(FILE* stream, uint32_t value);
 
 // Writes the map as a VXL file, replacing any file of that name only once the
-// whole map was written. Leaves the arrays reversed into file order. Returns
+// whole map was written. The arrays are read, not reordered. Returns
 // true when every byte reached the file; otherwise reason (if given) receives
 // the errno value of the step that failed and nothing of the failed run is left
 // behind, except in a target that had to be written in place (a link, pipe or
