@@ -131,7 +131,108 @@ double noise3(float x, float y, float z, int32_t wrap_x, int32_t wrap_y, int32_t
   return noise_sample(noise_axis_point(x, wrap_x), noise_axis_point(y, wrap_y), noise_axis_point(z, wrap_z));
 }
 
-void noise3_along_y(const NoiseAxisPoint& x, const NoiseAxisPoint* ys, int count, const NoiseAxisPoint& z,
-                    double* out) {
-  for (int i = 0; i < count; ++i) out[i] = noise_sample(x, ys[i], z);
+namespace {
+
+// A corner's value along a row of samples that share x and z: float(k + cy * Y)
+// with Y the sample's y offset. Its gradient's two-term sum has at most one
+// term in y, so k is the other term (or the whole sum) and cy is -1, 0 or +1;
+// the sum is the same as written out case by case, up to the sign of a zero,
+// which the caller's mapping (n * c + 1) erases.
+struct CornerTerm {
+  float k, cy;
+};
+
+// Per gradient: k = ka * d[a] + kb * d[b] over (dx, 0, dz), and cy. Where the
+// gradient has a y term, that term moves into cy and kb is 0.
+struct RowGradient {
+  int a, b;
+  double ka, kb, cy;
+};
+
+constexpr RowGradient row_gradient(const GradientTerms& g) {
+  if (g.a == 1) return {g.b, g.b, g.sign * g.sign_b, 0.0, g.sign};
+  if (g.b == 1) return {g.a, g.a, g.sign, 0.0, g.sign * g.sign_b};
+  return {g.a, g.b, g.sign, g.sign * g.sign_b, 0.0};
+}
+
+constexpr RowGradient row_gradients[16] = {
+    row_gradient(gradient_terms[0]),  row_gradient(gradient_terms[1]),  row_gradient(gradient_terms[2]),
+    row_gradient(gradient_terms[3]),  row_gradient(gradient_terms[4]),  row_gradient(gradient_terms[5]),
+    row_gradient(gradient_terms[6]),  row_gradient(gradient_terms[7]),  row_gradient(gradient_terms[8]),
+    row_gradient(gradient_terms[9]),  row_gradient(gradient_terms[10]), row_gradient(gradient_terms[11]),
+    row_gradient(gradient_terms[12]), row_gradient(gradient_terms[13]), row_gradient(gradient_terms[14]),
+    row_gradient(gradient_terms[15]),
+};
+
+inline CornerTerm corner_term(int32_t hash, float dx, float dz) {
+  const RowGradient& g = row_gradients[hash & 15];
+  const double d[3] = {dx, 0.0, dz};
+  return {static_cast<float>(g.ka * d[g.a] + g.kb * d[g.b]), static_cast<float>(g.cy)};
+}
+
+// The eight corners of one lattice cell; corner c is (i, j, k) = (c >> 2,
+// (c >> 1) & 1, c & 1).
+struct CellCorners {
+  CornerTerm term[8];
+};
+
+CellCorners cell_corners(const NoiseAxisPoint& x, int32_t y_lo, int32_t y_hi, const NoiseAxisPoint& z) {
+  const int32_t* p = noise_perm.data();
+  const int32_t a[2] = {p[x.lo], p[x.hi]};
+  CellCorners cell;
+  for (int c = 0; c < 8; ++c) {
+    const int i = c >> 2, j = (c >> 1) & 1, k = c & 1;
+    const int32_t b = p[a[i] + (j ? y_hi : y_lo)];
+    cell.term[c] = corner_term(p[b + (k ? z.hi : z.lo)], i ? x.frac_m1 : x.frac, k ? z.frac_m1 : z.frac);
+  }
+  return cell;
+}
+
+inline float corner_at(const CornerTerm& term, double y_offset) {
+  return static_cast<float>(term.k + term.cy * y_offset);
+}
+
+// Samples from..to-1 of one cell: plain arithmetic over contiguous arrays with
+// the cell's terms held fixed, so the compiler runs several samples per
+// instruction (four on machines with AVX2, chosen when the program loads).
+// Every rounding point is the one noise3 has; vector instructions round as
+// the scalar ones do, and nothing is contracted into fused multiply-adds.
+__attribute__((target_clones("avx2", "default")))
+void blend_cell(const CellCorners& cell, const NoiseAxisRow& ys, int from, int to, float u, float w, double* out) {
+  const CornerTerm* t = cell.term;
+  for (int s = from; s < to; ++s) {
+    const double y0 = ys.frac[s], y1 = ys.frac_m1[s];
+    const float s00 = lerp_to_float(corner_at(t[0], y0), corner_at(t[4], y0), u);
+    const float s10 = lerp_to_float(corner_at(t[2], y1), corner_at(t[6], y1), u);
+    const float s01 = lerp_to_float(corner_at(t[1], y0), corner_at(t[5], y0), u);
+    const float s11 = lerp_to_float(corner_at(t[3], y1), corner_at(t[7], y1), u);
+    const float m0 = lerp_to_float(s00, s10, ys.fade[s]);
+    const float m1 = lerp_to_float(s01, s11, ys.fade[s]);
+    out[s] = noise_lerp(m0, m1, w);
+  }
+}
+
+}  // namespace
+
+void noise_axis_row(const float* coordinates, int count, int32_t wrap, NoiseAxisRow& row) {
+  row.count = count;
+  for (int s = 0; s < count; ++s) {
+    const NoiseAxisPoint point = noise_axis_point(coordinates[s], wrap);
+    row.lo[s] = point.lo;
+    row.hi[s] = point.hi;
+    row.frac[s] = point.frac;
+    row.fade[s] = point.fade;
+    row.frac_m1[s] = point.frac_m1;
+  }
+}
+
+void noise3_along_y(const NoiseAxisPoint& x, const NoiseAxisRow& ys, const NoiseAxisPoint& z, double* out) {
+  // Samples of one lattice cell follow each other and share their hashes.
+  int from = 0;
+  while (from < ys.count) {
+    int to = from + 1;
+    while (to < ys.count && ys.lo[to] == ys.lo[from] && ys.hi[to] == ys.hi[from]) ++to;
+    blend_cell(cell_corners(x, ys.lo[from], ys.hi[from], z), ys, from, to, x.fade, z.fade, out);
+    from = to;
+  }
 }

@@ -32,9 +32,19 @@ struct NoiseAxisPoint {
   float frac, fade, frac_m1;
 };
 NoiseAxisPoint noise_axis_point(float coordinate, int32_t wrap);
-// out[i] = noise3 at (x, ys[i], z), bit for bit.
-void noise3_along_y(const NoiseAxisPoint& x, const NoiseAxisPoint* ys, int count, const NoiseAxisPoint& z,
-                    double* out);
+
+// The y axis of a row of samples, prepared once for every row of a layer.
+struct NoiseAxisRow {
+  static constexpr int CAPACITY = 512;
+  int count;
+  int32_t lo[CAPACITY], hi[CAPACITY];
+  float frac[CAPACITY], fade[CAPACITY], frac_m1[CAPACITY];
+};
+void noise_axis_row(const float* coordinates, int count, int32_t wrap, NoiseAxisRow& row);
+
+// out[s] = noise3 at (x, y of sample s, z) for every sample of the row, equal
+// to noise3 up to the sign of a zero result.
+void noise3_along_y(const NoiseAxisPoint& x, const NoiseAxisRow& ys, const NoiseAxisPoint& z, double* out);
 
 double noise_grad(int hash, float dx, float dy, float dz);
 double noise_lerp(float a, float b, float t);

@@ -65,14 +65,16 @@ void fill_noise_field(float* dst, int32_t fx, int32_t fy, float z, float lo, flo
   const float ay = static_cast<float>(fy / 512.0);
   const float range = static_cast<float>(static_cast<double>(hi) - lo);
   // Every row of the layer shares its y and z axes: prepare them once.
-  NoiseAxisPoint ys[FIELD_SIDE];
-  for (int y = 0; y < FIELD_SIDE; ++y) ys[y] = noise_axis_point(static_cast<float>(y * static_cast<double>(ay)), fy);
+  float py[FIELD_SIDE];
+  for (int y = 0; y < FIELD_SIDE; ++y) py[y] = static_cast<float>(y * static_cast<double>(ay));
+  NoiseAxisRow ys;
+  noise_axis_row(py, FIELD_SIDE, fy, ys);
   const NoiseAxisPoint zs = noise_axis_point(z, 0);
 #pragma omp parallel for schedule(static)
   for (int x = 0; x < FIELD_SIDE; ++x) {
     const float px = static_cast<float>(x * static_cast<double>(ax));
     double n[FIELD_SIDE];
-    noise3_along_y(noise_axis_point(px, fx), ys, FIELD_SIDE, zs, n);
+    noise3_along_y(noise_axis_point(px, fx), ys, zs, n);
     float* row = dst + x * FIELD_SIDE;
     for (int y = 0; y < FIELD_SIDE; ++y) row[y] = static_cast<float>(((n[y] * NOISE_SCALE + 1) * 0.5) * range + lo);
   }
