@@ -132,13 +132,15 @@ void measure_records() {
 
 }  // namespace
 
-std::vector<uint8_t> encode_vxl_map() {
+VxlBytes encode_vxl_map() {
   build_solid_masks();
   measure_records();
-  std::vector<uint8_t> file(record_offset[MAP_COLUMNS]);
+  // Left uninitialised: every byte is written below, and the writing threads
+  // fault its pages in in parallel.
+  VxlBytes file{std::unique_ptr<uint8_t[]>(new uint8_t[record_offset[MAP_COLUMNS]]), record_offset[MAP_COLUMNS]};
 #pragma omp parallel for schedule(static)
   for (int record = 0; record < MAP_COLUMNS; ++record) {
-    ByteWriter writer{file.data() + record_offset[record]};
+    ByteWriter writer{file.data.get() + record_offset[record]};
     encode_column(writer, record_x(record), record_y(record));
   }
   return file;

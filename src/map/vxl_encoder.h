@@ -2,8 +2,14 @@
 // column from the top, so the arrays need not be reversed first.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
+
+struct VxlBytes {
+  std::unique_ptr<uint8_t[]> data;
+  size_t size = 0;
+};
 
 // The records of all columns, y outer and x inner: the whole file.
-std::vector<uint8_t> encode_vxl_map();
+VxlBytes encode_vxl_map();

@@ -1,7 +1,5 @@
 #include "map/map.h"
 
-#include <vector>
-
 #include "map/output_file.h"
 #include "map/vxl_encoder.h"
 
@@ -31,8 +29,8 @@ bool write_vxl(const char* file_name, int* reason) {
   OutputFile out;
   int error = open_output_file(&out, file_name);
   if (error == 0) {
-    const std::vector<uint8_t> bytes = encode_vxl_map();
-    error = write_output_file(&out, bytes.data(), bytes.size());
+    const VxlBytes bytes = encode_vxl_map();
+    error = write_output_file(&out, bytes.data.get(), bytes.size);
     if (error == 0) error = finish_output_file(&out);
   }
   if (reason) *reason = error;

@@ -26,7 +26,8 @@ std::vector<uint8_t> generate(const SeedRun& run) {
   rand_seed(run.seed);
   generate_map();
   draw_start_regions = 0;
-  return encode_vxl_map();
+  const VxlBytes bytes = encode_vxl_map();
+  return std::vector<uint8_t>(bytes.data.get(), bytes.data.get() + bytes.size);
 }
 
 TEST(SameBytes, EveryThreadCountWritesTheSameMap) {
@@ -60,7 +61,8 @@ TEST(SameBytes, MaskEncoderMatchesThePerVoxelEncoderOnARaggedMap) {
       fill_column(x, y, 0, std::rand() % 64, 0x80000000u | static_cast<uint32_t>(std::rand() & 0xffffff));
       if (std::rand() % 3 == 0) fill_column(x, y, std::rand() % 64, std::rand() % 64, std::rand() % 2 ? 0 : 0x80123456u);
     }
-  EXPECT_TRUE(encode_vxl_map() == plain_vxl_bytes());
+  const VxlBytes bytes = encode_vxl_map();
+  EXPECT_TRUE(std::vector<uint8_t>(bytes.data.get(), bytes.data.get() + bytes.size) == plain_vxl_bytes());
 }
 
 }  // namespace
