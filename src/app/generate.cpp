@@ -31,6 +31,7 @@ void paint_start_regions() {
 }
 
 void generate_map() {
+  advise_map_memory();
   generate_terrain();
   plant_vegetation();
   build_fort();

@@ -1,9 +1,20 @@
 #include "map/map.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 
-uint8_t solid_map[MAP_CELLS];
-uint32_t color_map[MAP_CELLS];
+// Aligned to 2 MiB so the kernel can back the map with huge pages: the map is
+// touched once from start to end, and 40 faults cost far less than 20,480.
+constexpr size_t HUGE_PAGE = size_t{2} << 20;
+alignas(HUGE_PAGE) uint8_t solid_map[MAP_CELLS];
+alignas(HUGE_PAGE) uint32_t color_map[MAP_CELLS];
+
+void advise_map_memory() {
+  // Only advice: where the kernel offers no huge pages, ordinary pages serve.
+  madvise(solid_map, sizeof solid_map, MADV_HUGEPAGE);
+  madvise(color_map, sizeof color_map, MADV_HUGEPAGE);
+}
 
 void fill_column(int32_t x, int32_t y, int32_t z0, int32_t z1, uint32_t colour) {
   // A guard, not a feature: no caller leaves the map, but nothing may ever be

@@ -48,26 +48,62 @@ int32_t next_lattice(int32_t i0) { return static_cast<int32_t>(static_cast<uint3
 
 constinit const std::array<int32_t, 512> noise_perm = doubled_permutation();
 
+namespace {
+
+// Each gradient's dot product is sign * (A + sign_b * B) with A and B two of
+// (dx, dy, dz): the same two-term sums, zero signs included, as written out
+// case by case, but chosen by table instead of an unpredictable branch.
+struct GradientTerms {
+  int a, b;
+  double sign_b, sign;
+};
+
+constexpr GradientTerms gradient_terms[16] = {
+    {0, 1, +1, +1}, {1, 0, -1, +1}, {0, 1, -1, +1}, {0, 1, +1, -1},  // x+y, y-x, x-y, -(x+y)
+    {0, 2, +1, +1}, {2, 0, -1, +1}, {0, 2, -1, +1}, {0, 2, +1, -1},  // x+z, z-x, x-z, -(x+z)
+    {1, 2, +1, +1}, {2, 1, -1, +1}, {1, 2, -1, +1}, {1, 2, +1, -1},  // y+z, z-y, y-z, -(y+z)
+    {0, 1, +1, +1}, {1, 0, -1, +1}, {1, 2, +1, +1}, {1, 2, -1, +1},  // x+y, y-x, y+z, y-z
+};
+
+inline float corner_value(int32_t hash, float dx, float dy, float dz) {
+  const double d[3] = {dx, dy, dz};
+  const GradientTerms& g = gradient_terms[hash & 15];
+  return static_cast<float>(g.sign * (d[g.a] + g.sign_b * d[g.b]));
+}
+
+inline float lerp_to_float(float a, float b, float t) { return static_cast<float>(noise_lerp(a, b, t)); }
+
+// The corner hashes and the trilinear blend of one sample, from its three
+// prepared axes.
+inline double noise_sample(const NoiseAxisPoint& x, const NoiseAxisPoint& y, const NoiseAxisPoint& z) {
+  const int32_t* p = noise_perm.data();
+  const int32_t a0 = p[x.lo], a1 = p[x.hi];
+  const int32_t b00 = p[a0 + y.lo], b01 = p[a0 + y.hi], b10 = p[a1 + y.lo], b11 = p[a1 + y.hi];
+
+  const float g000 = corner_value(p[b00 + z.lo], x.frac, y.frac, z.frac);
+  const float g100 = corner_value(p[b10 + z.lo], x.frac_m1, y.frac, z.frac);
+  const float g010 = corner_value(p[b01 + z.lo], x.frac, y.frac_m1, z.frac);
+  const float g110 = corner_value(p[b11 + z.lo], x.frac_m1, y.frac_m1, z.frac);
+  const float g001 = corner_value(p[b00 + z.hi], x.frac, y.frac, z.frac_m1);
+  const float g101 = corner_value(p[b10 + z.hi], x.frac_m1, y.frac, z.frac_m1);
+  const float g011 = corner_value(p[b01 + z.hi], x.frac, y.frac_m1, z.frac_m1);
+  const float g111 = corner_value(p[b11 + z.hi], x.frac_m1, y.frac_m1, z.frac_m1);
+
+  const float s00 = lerp_to_float(g000, g100, x.fade);
+  const float s10 = lerp_to_float(g010, g110, x.fade);
+  const float s01 = lerp_to_float(g001, g101, x.fade);
+  const float s11 = lerp_to_float(g011, g111, x.fade);
+  const float m0 = lerp_to_float(s00, s10, y.fade);
+  const float m1 = lerp_to_float(s01, s11, y.fade);
+  return noise_lerp(m0, m1, z.fade);
+}
+
+}  // namespace
+
 double noise_grad(int hash, float dx, float dy, float dz) {
-  const double x = dx, y = dy, z = dz;
-  switch (hash & 15) {
-    case 0: return x + y;
-    case 1: return y - x;
-    case 2: return x - y;
-    case 3: return -(x + y);
-    case 4: return x + z;
-    case 5: return z - x;
-    case 6: return x - z;
-    case 7: return -(x + z);
-    case 8: return y + z;
-    case 9: return z - y;
-    case 10: return y - z;
-    case 11: return -(y + z);
-    case 12: return x + y;
-    case 13: return y - x;
-    case 14: return y + z;
-    default: return y - z;
-  }
+  const double d[3] = {dx, dy, dz};
+  const GradientTerms& g = gradient_terms[hash & 15];
+  return g.sign * (d[g.a] + g.sign_b * d[g.b]);
 }
 
 double noise_lerp(float a, float b, float t) {
@@ -79,41 +115,124 @@ double noise_fade(float t) {
   return ((((d * 6 - 15) * d + 10) * d) * d) * d;
 }
 
+NoiseAxisPoint noise_axis_point(float coordinate, int32_t wrap) {
+  const int32_t mask = lattice_mask(wrap);
+  const int32_t cell = static_cast<int32_t>(std::floor(static_cast<double>(coordinate)));
+  NoiseAxisPoint point;
+  point.lo = cell & mask;
+  point.hi = next_lattice(cell) & mask;
+  point.frac = static_cast<float>(static_cast<double>(coordinate) - cell);
+  point.fade = static_cast<float>(noise_fade(point.frac));
+  point.frac_m1 = static_cast<float>(point.frac - 1.0);
+  return point;
+}
+
 double noise3(float x, float y, float z, int32_t wrap_x, int32_t wrap_y, int32_t wrap_z) {
-  const int32_t mask_x = lattice_mask(wrap_x), mask_y = lattice_mask(wrap_y), mask_z = lattice_mask(wrap_z);
-  const int32_t ix = static_cast<int32_t>(std::floor(static_cast<double>(x)));
-  const int32_t iy = static_cast<int32_t>(std::floor(static_cast<double>(y)));
-  const int32_t iz = static_cast<int32_t>(std::floor(static_cast<double>(z)));
-  const int32_t xa = ix & mask_x, xb = next_lattice(ix) & mask_x;
-  const int32_t ya = iy & mask_y, yb = next_lattice(iy) & mask_y;
-  const int32_t za = iz & mask_z, zb = next_lattice(iz) & mask_z;
+  return noise_sample(noise_axis_point(x, wrap_x), noise_axis_point(y, wrap_y), noise_axis_point(z, wrap_z));
+}
 
+namespace {
+
+// A corner's value along a row of samples that share x and z: float(k + cy * Y)
+// with Y the sample's y offset. Its gradient's two-term sum has at most one
+// term in y, so k is the other term (or the whole sum) and cy is -1, 0 or +1;
+// the sum is the same as written out case by case, up to the sign of a zero,
+// which the caller's mapping (n * c + 1) erases.
+struct CornerTerm {
+  float k, cy;
+};
+
+// Per gradient: k = ka * d[a] + kb * d[b] over (dx, 0, dz), and cy. Where the
+// gradient has a y term, that term moves into cy and kb is 0.
+struct RowGradient {
+  int a, b;
+  double ka, kb, cy;
+};
+
+constexpr RowGradient row_gradient(const GradientTerms& g) {
+  if (g.a == 1) return {g.b, g.b, g.sign * g.sign_b, 0.0, g.sign};
+  if (g.b == 1) return {g.a, g.a, g.sign, 0.0, g.sign * g.sign_b};
+  return {g.a, g.b, g.sign, g.sign * g.sign_b, 0.0};
+}
+
+constexpr RowGradient row_gradients[16] = {
+    row_gradient(gradient_terms[0]),  row_gradient(gradient_terms[1]),  row_gradient(gradient_terms[2]),
+    row_gradient(gradient_terms[3]),  row_gradient(gradient_terms[4]),  row_gradient(gradient_terms[5]),
+    row_gradient(gradient_terms[6]),  row_gradient(gradient_terms[7]),  row_gradient(gradient_terms[8]),
+    row_gradient(gradient_terms[9]),  row_gradient(gradient_terms[10]), row_gradient(gradient_terms[11]),
+    row_gradient(gradient_terms[12]), row_gradient(gradient_terms[13]), row_gradient(gradient_terms[14]),
+    row_gradient(gradient_terms[15]),
+};
+
+inline CornerTerm corner_term(int32_t hash, float dx, float dz) {
+  const RowGradient& g = row_gradients[hash & 15];
+  const double d[3] = {dx, 0.0, dz};
+  return {static_cast<float>(g.ka * d[g.a] + g.kb * d[g.b]), static_cast<float>(g.cy)};
+}
+
+// The eight corners of one lattice cell; corner c is (i, j, k) = (c >> 2,
+// (c >> 1) & 1, c & 1).
+struct CellCorners {
+  CornerTerm term[8];
+};
+
+CellCorners cell_corners(const NoiseAxisPoint& x, int32_t y_lo, int32_t y_hi, const NoiseAxisPoint& z) {
   const int32_t* p = noise_perm.data();
-  const int32_t a0 = p[xa], a1 = p[xb];
-  const int32_t b00 = p[a0 + ya], b01 = p[a0 + yb], b10 = p[a1 + ya], b11 = p[a1 + yb];
+  const int32_t a[2] = {p[x.lo], p[x.hi]};
+  CellCorners cell;
+  for (int c = 0; c < 8; ++c) {
+    const int i = c >> 2, j = (c >> 1) & 1, k = c & 1;
+    const int32_t b = p[a[i] + (j ? y_hi : y_lo)];
+    cell.term[c] = corner_term(p[b + (k ? z.hi : z.lo)], i ? x.frac_m1 : x.frac, k ? z.frac_m1 : z.frac);
+  }
+  return cell;
+}
 
-  const float fx = static_cast<float>(static_cast<double>(x) - ix);
-  const float fy = static_cast<float>(static_cast<double>(y) - iy);
-  const float fz = static_cast<float>(static_cast<double>(z) - iz);
-  const float u = static_cast<float>(noise_fade(fx));
-  const float v = static_cast<float>(noise_fade(fy));
-  const float w = static_cast<float>(noise_fade(fz));
-  const float gx = static_cast<float>(fx - 1.0), gy = static_cast<float>(fy - 1.0), gz = static_cast<float>(fz - 1.0);
+inline float corner_at(const CornerTerm& term, double y_offset) {
+  return static_cast<float>(term.k + term.cy * y_offset);
+}
 
-  const float g000 = static_cast<float>(noise_grad(p[b00 + za], fx, fy, fz));
-  const float g100 = static_cast<float>(noise_grad(p[b10 + za], gx, fy, fz));
-  const float g010 = static_cast<float>(noise_grad(p[b01 + za], fx, gy, fz));
-  const float g110 = static_cast<float>(noise_grad(p[b11 + za], gx, gy, fz));
-  const float g001 = static_cast<float>(noise_grad(p[b00 + zb], fx, fy, gz));
-  const float g101 = static_cast<float>(noise_grad(p[b10 + zb], gx, fy, gz));
-  const float g011 = static_cast<float>(noise_grad(p[b01 + zb], fx, gy, gz));
-  const float g111 = static_cast<float>(noise_grad(p[b11 + zb], gx, gy, gz));
+// Samples from..to-1 of one cell: plain arithmetic over contiguous arrays with
+// the cell's terms held fixed, so the compiler runs several samples per
+// instruction (four on machines with AVX2, chosen when the program loads).
+// Every rounding point is the one noise3 has; vector instructions round as
+// the scalar ones do, and nothing is contracted into fused multiply-adds.
+__attribute__((target_clones("avx2", "default")))
+void blend_cell(const CellCorners& cell, const NoiseAxisRow& ys, int from, int to, float u, float w, double* out) {
+  const CornerTerm* t = cell.term;
+  for (int s = from; s < to; ++s) {
+    const double y0 = ys.frac[s], y1 = ys.frac_m1[s];
+    const float s00 = lerp_to_float(corner_at(t[0], y0), corner_at(t[4], y0), u);
+    const float s10 = lerp_to_float(corner_at(t[2], y1), corner_at(t[6], y1), u);
+    const float s01 = lerp_to_float(corner_at(t[1], y0), corner_at(t[5], y0), u);
+    const float s11 = lerp_to_float(corner_at(t[3], y1), corner_at(t[7], y1), u);
+    const float m0 = lerp_to_float(s00, s10, ys.fade[s]);
+    const float m1 = lerp_to_float(s01, s11, ys.fade[s]);
+    out[s] = noise_lerp(m0, m1, w);
+  }
+}
 
-  const float s00 = static_cast<float>(noise_lerp(g000, g100, u));
-  const float s10 = static_cast<float>(noise_lerp(g010, g110, u));
-  const float s01 = static_cast<float>(noise_lerp(g001, g101, u));
-  const float s11 = static_cast<float>(noise_lerp(g011, g111, u));
-  const float m0 = static_cast<float>(noise_lerp(s00, s10, v));
-  const float m1 = static_cast<float>(noise_lerp(s01, s11, v));
-  return noise_lerp(m0, m1, w);
+}  // namespace
+
+void noise_axis_row(const float* coordinates, int count, int32_t wrap, NoiseAxisRow& row) {
+  row.count = count;
+  for (int s = 0; s < count; ++s) {
+    const NoiseAxisPoint point = noise_axis_point(coordinates[s], wrap);
+    row.lo[s] = point.lo;
+    row.hi[s] = point.hi;
+    row.frac[s] = point.frac;
+    row.fade[s] = point.fade;
+    row.frac_m1[s] = point.frac_m1;
+  }
+}
+
+void noise3_along_y(const NoiseAxisPoint& x, const NoiseAxisRow& ys, const NoiseAxisPoint& z, double* out) {
+  // Samples of one lattice cell follow each other and share their hashes.
+  int from = 0;
+  while (from < ys.count) {
+    int to = from + 1;
+    while (to < ys.count && ys.lo[to] == ys.lo[from] && ys.hi[to] == ys.hi[from]) ++to;
+    blend_cell(cell_corners(x, ys.lo[from], ys.hi[from], z), ys, from, to, x.fade, z.fade, out);
+    from = to;
+  }
 }

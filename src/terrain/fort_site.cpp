@@ -12,24 +12,22 @@ constexpr int RAMP_REACH = 64;
 constexpr int SITE_X0 = 384, SITE_X1 = 511, SITE_Y0 = 128, SITE_Y1 = 383;
 constexpr int FLOOR_X0 = 390, FLOOR_X1 = 505, FLOOR_Y0 = 134, FLOOR_Y1 = 377;
 
-int wrap(int v) { return (v + FIELD_SIDE) % FIELD_SIDE; }
-
-void reach_neighbour(int x, int y, uint8_t distance) {
-  uint8_t& cell = fort_distance[x * FIELD_SIDE + y];
-  if (cell == FAR_AWAY) cell = distance;
+// Distance along one axis of the wrapped map from coordinate v to the
+// inclusive range lo..hi.
+int wrapped_distance(int v, int lo, int hi) {
+  if (v >= lo && v <= hi) return 0;
+  const int down = ((v - hi) % FIELD_SIDE + FIELD_SIDE) % FIELD_SIDE;  // steps past hi
+  const int up = ((lo - v) % FIELD_SIDE + FIELD_SIDE) % FIELD_SIDE;    // steps up to lo
+  return std::min(down, up);
 }
 
-// One ring further out; cells reached in this pass wait for the next one.
-void spread_distance(uint8_t d) {
-  const uint8_t next = static_cast<uint8_t>(d + 1);
-  for (int x = 0; x < FIELD_SIDE; ++x)
-    for (int y = 0; y < FIELD_SIDE; ++y) {
-      if (fort_distance[x * FIELD_SIDE + y] != d) continue;
-      reach_neighbour(x, wrap(y - 1), next);
-      reach_neighbour(x, wrap(y + 1), next);
-      reach_neighbour(wrap(x - 1), y, next);
-      reach_neighbour(wrap(x + 1), y, next);
-    }
+// On the wrapped map without obstacles, growing the site one 4-neighbour ring
+// at a time reaches a column after exactly the taxicab distance from the
+// site's rectangle, and the two axes add up independently; so each column's
+// ring is computed directly instead of by 64 passes over the whole field.
+uint8_t site_distance(int x, int y) {
+  const int d = wrapped_distance(x, SITE_X0, SITE_X1) + wrapped_distance(y, SITE_Y0, SITE_Y1);
+  return d <= RAMP_REACH ? static_cast<uint8_t>(d) : FAR_AWAY;
 }
 
 }  // namespace
@@ -49,12 +47,12 @@ void mark_fort_site() {
 }
 
 void level_fort_site() {
-  for (uint8_t& cell : fort_distance) cell = cell != 0 ? 0 : FAR_AWAY;
-  for (int d = 0; d < RAMP_REACH; ++d) spread_distance(static_cast<uint8_t>(d));
+#pragma omp parallel for schedule(static)
   for (int x = 0; x < FIELD_SIDE; ++x) {
     const double ramp = fort_ramp_width(x);
     for (int y = 0; y < FIELD_SIDE; ++y) {
       const int i = x * FIELD_SIDE + y;
+      fort_distance[i] = site_distance(x, y);
       const int n = fort_distance[i];
       const double share = n / ramp;
       if (n == FAR_AWAY || !(share < 1)) continue;

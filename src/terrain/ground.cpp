@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "map/map.h"
@@ -67,19 +68,24 @@ uint32_t column_colour(int x, int y) {
 }  // namespace
 
 void build_ground_columns() {
+#pragma omp parallel for schedule(static)
   for (int x = 0; x < FIELD_SIDE; ++x)
     for (int y = 0; y < FIELD_SIDE; ++y) {
       int h = static_cast<int>(terrain_height[x * FIELD_SIDE + y]);
       if (h < 0) h = 0;
       ground_height[x * FIELD_SIDE + y] = h;
-      for (int z = 0; z < MAP_HEIGHT; ++z) solid_map[map_index(x, y, z)] = z <= h ? 1 : 0;
+      uint8_t* column = solid_map + map_index(x, y, 0);
+      const int top = std::min(h, MAP_HEIGHT - 1);
+      std::fill(column, column + top + 1, uint8_t{1});
+      std::fill(column + top + 1, column + MAP_HEIGHT, uint8_t{0});
     }
 }
 
 void color_ground_columns() {
+#pragma omp parallel for schedule(static)
   for (int x = 0; x < FIELD_SIDE; ++x)
     for (int y = 0; y < FIELD_SIDE; ++y) {
-      const uint32_t colour = column_colour(x, y);
-      for (int z = 0; z < MAP_HEIGHT; ++z) color_map[map_index(x, y, z)] = colour;
+      uint32_t* column = color_map + map_index(x, y, 0);
+      std::fill(column, column + MAP_HEIGHT, column_colour(x, y));
     }
 }

@@ -21,8 +21,35 @@ constexpr int FIELD_SIDE = 512;
 constexpr double NOISE_SCALE = 0.8333333f;
 constexpr double NINTH = 1.0f / 9.0f;
 
+// The first entry, in entry order, that no later entry beats (replaces): the
+// minimum or maximum exactly as one scan from entry 0 finds it, zero signs
+// included. The field is scanned in fixed slices whose results are combined
+// in order, so the answer does not depend on the number of threads.
+template <typename Beats>
+float field_extreme(const float* f, Beats beats) {
+  constexpr int SLICES = 64;
+  constexpr int SLICE = FIELD_SIZE / SLICES;
+  float best[SLICES];
+#pragma omp parallel for schedule(static)
+  for (int s = 0; s < SLICES; ++s) {
+    float m = f[s * SLICE];
+    for (int i = s * SLICE + 1; i < (s + 1) * SLICE; ++i)
+      if (beats(f[i], m)) m = f[i];
+    best[s] = m;
+  }
+  float m = best[0];
+  for (int s = 1; s < SLICES; ++s)
+    if (beats(best[s], m)) m = best[s];
+  return m;
+}
+
 // Each layer looks at its own slice of the three-dimensional noise.
 float draw_layer_z() { return static_cast<float>(rand_float() * 64); }
+
+void copy_field(float* dst, const float* src) {
+#pragma omp parallel for schedule(static)
+  for (int x = 0; x < FIELD_SIDE; ++x) std::copy_n(src + x * FIELD_SIDE, FIELD_SIDE, dst + x * FIELD_SIDE);
+}
 
 }  // namespace
 
@@ -37,41 +64,47 @@ void fill_noise_field(float* dst, int32_t fx, int32_t fy, float z, float lo, flo
   const float ax = static_cast<float>(fx / 512.0);
   const float ay = static_cast<float>(fy / 512.0);
   const float range = static_cast<float>(static_cast<double>(hi) - lo);
+  // Every row of the layer shares its y and z axes: prepare them once.
+  float py[FIELD_SIDE];
+  for (int y = 0; y < FIELD_SIDE; ++y) py[y] = static_cast<float>(y * static_cast<double>(ay));
+  NoiseAxisRow ys;
+  noise_axis_row(py, FIELD_SIDE, fy, ys);
+  const NoiseAxisPoint zs = noise_axis_point(z, 0);
+#pragma omp parallel for schedule(static)
   for (int x = 0; x < FIELD_SIDE; ++x) {
     const float px = static_cast<float>(x * static_cast<double>(ax));
-    for (int y = 0; y < FIELD_SIDE; ++y) {
-      const float py = static_cast<float>(y * static_cast<double>(ay));
-      const double n = noise3(px, py, z, fx, fy, 0);
-      dst[x * FIELD_SIDE + y] = static_cast<float>(((n * NOISE_SCALE + 1) * 0.5) * range + lo);
-    }
+    double n[FIELD_SIDE];
+    noise3_along_y(noise_axis_point(px, fx), ys, zs, n);
+    float* row = dst + x * FIELD_SIDE;
+    for (int y = 0; y < FIELD_SIDE; ++y) row[y] = static_cast<float>(((n[y] * NOISE_SCALE + 1) * 0.5) * range + lo);
   }
 }
 
 void copy_shifted(float* dst, const float* src, uint32_t sx, uint32_t sy) {
   // Unsigned wrap-around is harmless: 512 divides 2^32.
+#pragma omp parallel for schedule(static)
   for (uint32_t x = 0; x < FIELD_SIDE; ++x)
     for (uint32_t y = 0; y < FIELD_SIDE; ++y)
       dst[x * FIELD_SIDE + y] = src[((x + sx) % FIELD_SIDE) * FIELD_SIDE + (y + sy) % FIELD_SIDE];
 }
 
 void add_scaled(float* dst, const float* src, float k) {
+#pragma omp parallel for schedule(static)
   for (int i = 0; i < FIELD_SIZE; ++i)
     dst[i] = static_cast<float>(static_cast<double>(k) * src[i] + dst[i]);
 }
 
 void subtract_minimum(float* f) {
-  float m = f[0];
-  for (int i = 1; i < FIELD_SIZE; ++i)
-    if (f[i] < m) m = f[i];
+  const float m = field_extreme(f, [](float a, float b) { return a < b; });
+#pragma omp parallel for schedule(static)
   for (int i = 0; i < FIELD_SIZE; ++i) f[i] = static_cast<float>(static_cast<double>(f[i]) - m);
 }
 
 void limit_maximum(float* f, float limit) {
-  float m = f[0];
-  for (int i = 1; i < FIELD_SIZE; ++i)
-    if (f[i] > m) m = f[i];
+  const float m = field_extreme(f, [](float a, float b) { return a > b; });
   if (!(m > limit)) return;
   const double q = static_cast<double>(limit) / m;
+#pragma omp parallel for schedule(static)
   for (int i = 0; i < FIELD_SIZE; ++i) f[i] = static_cast<float>(f[i] * q);
 }
 
@@ -92,7 +125,7 @@ void stack_octaves() {
     copy_shifted(aux_field, terrain_height, sx, sy);
     fill_noise_field(terrain_height, octave.frequency, octave.frequency, draw_layer_z(), 0, octave.hi);
     add_scaled(aux_field, terrain_height, 1);
-    std::copy_n(aux_field, FIELD_SIZE, terrain_height);
+    copy_field(terrain_height, aux_field);
   }
 }
 
@@ -117,6 +150,7 @@ double blend_weight(int x) {
 }
 
 void blend_relief() {
+#pragma omp parallel for schedule(static)
   for (int x = 0; x < FIELD_SIDE; ++x) {
     const double w = blend_weight(x);
     for (int y = 0; y < FIELD_SIDE; ++y) {
@@ -135,6 +169,7 @@ void roughen_low_ground() {
   fill_noise_field(layer_field, 128, 128, draw_layer_z(), -1, 0);
   add_scaled(aux_field, layer_field, 1);
   // Low ground and the levelled fort site get the most roughness, high ground the least.
+#pragma omp parallel for schedule(static)
   for (int i = 0; i < FIELD_SIZE; ++i) {
     const double h = terrain_height[i];
     const double r = aux_field[i];

@@ -206,13 +206,13 @@ TEST(VxlWriter, EmptyMapBytesArePinned) {
   EXPECT_EQ(sha256_of_file(path), "5d3c6ae6431741cb6e3ba3f20b07c6e5f0835fca0f0606ccb38f35d85ea71d5c");
 }
 
-TEST(VxlWriter, LeavesTheMapInFileOrder) {
+TEST(VxlWriter, LeavesTheMapAsItWas) {
   clear_map();
   fill_column(5, 6, 0, 2, 0x80010203u);  // the bottom three voxels while generating
   TempDir dir;
   ASSERT_TRUE(write_vxl(dir.file("map.vxl").c_str()));
   for (int z = 0; z < MAP_HEIGHT; ++z) {
-    const bool bottom = z >= 61;
+    const bool bottom = z <= 2;
     EXPECT_EQ(solid_map[map_index(5, 6, z)], bottom ? 1 : 0) << z;
     EXPECT_EQ(color_map[map_index(5, 6, z)], bottom ? 0x80010203u : 0u) << z;
   }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // SHA-256 of a whole file as lower-case hex; empty if it cannot be read.
 std::string sha256_of_file(const std::string& path);
@@ -24,3 +25,11 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// Reverses every column of both arrays in place, so that z = 0 is the top as
+// in the file; calling it again restores generation order.
+void flip_map_columns();
+
+// The file's bytes as the straightforward encoder makes them: a per-voxel scan
+// with is_surface_voxel over the flipped arrays. The arrays are left as found.
+std::vector<uint8_t> plain_vxl_bytes();

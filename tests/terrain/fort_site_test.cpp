@@ -32,6 +32,33 @@ TEST(LevelFortSite, DistanceFromTheSiteAcrossTheWrappedMap) {
     EXPECT_EQ(fort_distance[entry(c.x, c.y)], c.expected) << "(" << c.x << ", " << c.y << ")";
 }
 
+// The distance grown from the site mask one ring per pass, 64 passes over the
+// wrapped map, as the levelling is defined; the stage computes each column's
+// ring directly and must agree everywhere.
+std::vector<uint8_t> distance_by_passes() {
+  std::vector<uint8_t> d(FIELD_SIZE);
+  for (int x = 0; x < 512; ++x)
+    for (int y = 0; y < 512; ++y) d[entry(x, y)] = (x >= 384 && y >= 128 && y <= 383) ? 0 : 255;
+  for (int pass = 0; pass < 64; ++pass)
+    for (int x = 0; x < 512; ++x)
+      for (int y = 0; y < 512; ++y) {
+        if (d[entry(x, y)] != pass) continue;
+        const int neighbours[4] = {entry(x, (y + 511) % 512), entry(x, (y + 1) % 512), entry((x + 511) % 512, y),
+                                   entry((x + 1) % 512, y)};
+        for (int n : neighbours)
+          if (d[n] == 255) d[n] = static_cast<uint8_t>(pass + 1);
+      }
+  return d;
+}
+
+TEST(LevelFortSite, EveryColumnAgreesWithTheRingByRingPasses) {
+  dirty_fort_distance();
+  mark_fort_site();
+  level_fort_site();
+  const std::vector<uint8_t> expected = distance_by_passes();
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), fort_distance));
+}
+
 TEST(FortRampWidth, GrowsAlongXAndDropsBackAtTheSeams) {
   struct Case {
     int x;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -91,6 +94,35 @@ TEST(FillNoiseField, SamplesTheNoiseOnTheWrappedLatticeAndMapsItIntoTheRange) {
   // The layer continues across the map edge as seamlessly as inside it.
   fill_noise_field(layer_field, 4, 4, z, -1, 1);
   EXPECT_LT(std::fabs(layer_field[entry(511, 40)] - layer_field[entry(0, 40)]), 0.1);
+}
+
+// Every layer the terrain lays, bit for bit against one noise3 call per
+// column: the layers are computed a row at a time and on many threads.
+TEST(FillNoiseField, EveryTerrainLayerEqualsOneNoiseCallPerColumn) {
+  struct Layer {
+    int32_t f;
+    float lo, hi, z;
+  };
+  const std::vector<Layer> layers = {
+      {2, 0, 20, 0.0f},        {4, 0, 8, 63.99f},      {8, 0, 12, 12.5f},       {16, 0, 12, 64.0f},
+      {32, 0, 6, 31.0078f},    {8, 0, 10, 5.0f},       {16, 0, 6, 44.4f},       {32, 0, 4, 0.001f},
+      {16, -1, 1, 19.19f},     {32, 0, 1, 7.77f},      {128, -1, 0, 50.5f},     {32, 0, 1, 2.0f},
+      {128, 0, 0.2f, 60.06f},  {256, 0, 1.0f / 12.0f, 33.3f},
+  };
+  static float expected[FIELD_SIZE];
+  for (const Layer& layer : layers) {
+    SCOPED_TRACE("frequency " + std::to_string(layer.f));
+    fill_noise_field(layer_field, layer.f, layer.f, layer.z, layer.lo, layer.hi);
+    const float step = static_cast<float>(layer.f / 512.0);
+    const double range = static_cast<float>(static_cast<double>(layer.hi) - layer.lo);
+    for (int x = 0; x < 512; ++x)
+      for (int y = 0; y < 512; ++y) {
+        const double n = noise3(static_cast<float>(x * static_cast<double>(step)),
+                                static_cast<float>(y * static_cast<double>(step)), layer.z, layer.f, layer.f, 0);
+        expected[entry(x, y)] = static_cast<float>(((n * NOISE_SCALE + 1) * 0.5) * range + layer.lo);
+      }
+    EXPECT_EQ(std::memcmp(layer_field, expected, sizeof expected), 0);
+  }
 }
 
 TEST(BlendWeight, FollowsTheProfileInNinths) {

@@ -9,9 +9,10 @@
 
 namespace {
 
-// After write_vxl the arrays are in file order (z = 0 at the top), so they
-// can be compared with the decoded map voxel by voxel.
+// The arrays flipped into file order (z = 0 at the top) can be compared with
+// the decoded map voxel by voxel.
 void expect_map_matches_arrays(const VxlMap& map) {
+  flip_map_columns();
   long long wrong_solid = 0, wrong_coloured = 0, wrong_colour = 0;
   for (int y = 0; y < MAP_SIZE_Y; ++y)
     for (int x = 0; x < MAP_SIZE_X; ++x) {
@@ -25,6 +26,7 @@ void expect_map_matches_arrays(const VxlMap& map) {
           wrong_colour += map.colour_at(column, z) != color_map[map_index(x, y, z)];
       }
     }
+  flip_map_columns();
   EXPECT_EQ(wrong_solid, 0);
   EXPECT_EQ(wrong_coloured, 0);
   EXPECT_EQ(wrong_colour, 0);

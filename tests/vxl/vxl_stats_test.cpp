@@ -10,10 +10,11 @@
 
 namespace {
 
-// The figures counted straight from the written arrays (file order after write_vxl).
+// The figures counted straight from the written arrays, flipped into file order.
 TEST(VxlStats, FixtureFiguresMatchTheArrays) {
   TempDir dir;
   const VxlStats stats = vxl_stats(decode_or_fail(write_fixture_file(dir.file("fixture.vxl"))));
+  flip_map_columns();
   uint64_t solid = 0, exposed = 0, empty = 0;
   std::set<uint32_t> distinct;
   std::array<uint64_t, 64> heights{};

@@ -1,0 +1,57 @@
+// Rows of noise samples that share x and z: the same values as one noise3
+// call per sample, for every lattice pattern the terrain's layers make.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "random/random.h"
+
+namespace {
+
+struct RowCase {
+  int32_t frequency;
+  float z;
+};
+
+class NoiseRow : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(NoiseRow, EqualsNoise3AtEverySample) {
+  const int32_t f = GetParam().frequency;
+  const float step = static_cast<float>(f / 512.0);
+  float ys[512];
+  for (int y = 0; y < 512; ++y) ys[y] = static_cast<float>(y * static_cast<double>(step));
+  NoiseAxisRow row;
+  noise_axis_row(ys, 512, f, row);
+  const NoiseAxisPoint z = noise_axis_point(GetParam().z, 0);
+  double out[512];
+  long long differing = 0;
+  for (int x = 0; x < 512; x += 3) {
+    const float px = static_cast<float>(x * static_cast<double>(step));
+    noise3_along_y(noise_axis_point(px, f), row, z, out);
+    for (int y = 0; y < 512; ++y) differing += out[y] != noise3(px, ys[y], GetParam().z, f, f, 0);
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFrequency, NoiseRow,
+                         ::testing::Values(RowCase{2, 0.0f}, RowCase{4, 17.25f}, RowCase{8, 3.14159f},
+                                           RowCase{16, 63.999996f}, RowCase{32, 64.0f}, RowCase{64, 0.5f},
+                                           RowCase{128, 41.77f}, RowCase{256, 12.0f}, RowCase{256, 7.3f}));
+
+// Rows need not follow the terrain's pattern: irregular, negative and
+// repeating coordinates, cells of one sample and long runs.
+TEST(NoiseRowIrregular, EqualsNoise3AtEverySample) {
+  std::vector<float> ys;
+  for (int i = 0; i < 300; ++i) ys.push_back(static_cast<float>(std::sin(i * 0.37) * 40 + i * 0.05));
+  for (int i = 0; i < 50; ++i) ys.push_back(3.5f);
+  NoiseAxisRow row;
+  noise_axis_row(ys.data(), static_cast<int>(ys.size()), 16, row);
+  double out[NoiseAxisRow::CAPACITY];
+  for (float px : {-7.75f, 0.0f, 1.5f, 200.125f}) {
+    noise3_along_y(noise_axis_point(px, 8), row, noise_axis_point(33.3f, 0), out);
+    for (size_t s = 0; s < ys.size(); ++s) EXPECT_EQ(out[s], noise3(px, ys[s], 33.3f, 8, 16, 0)) << px << " " << ys[s];
+  }
+}
+
+}  // namespace
