@@ -212,6 +212,14 @@ void blend_cell(const CellCorners& cell, const NoiseAxisRow& ys, int from, int t
   }
 }
 
+// Cells with fewer samples than this fill no vector lanes: one sample at a
+// time costs less than preparing the cell's terms.
+constexpr int SHORT_CELL = 4;
+
+NoiseAxisPoint axis_point_of(const NoiseAxisRow& row, int s) {
+  return {row.lo[s], row.hi[s], row.frac[s], row.fade[s], row.frac_m1[s]};
+}
+
 }  // namespace
 
 void noise_axis_row(const float* coordinates, int count, int32_t wrap, NoiseAxisRow& row) {
@@ -232,7 +240,11 @@ void noise3_along_y(const NoiseAxisPoint& x, const NoiseAxisRow& ys, const Noise
   while (from < ys.count) {
     int to = from + 1;
     while (to < ys.count && ys.lo[to] == ys.lo[from] && ys.hi[to] == ys.hi[from]) ++to;
-    blend_cell(cell_corners(x, ys.lo[from], ys.hi[from], z), ys, from, to, x.fade, z.fade, out);
+    if (to - from < SHORT_CELL) {
+      for (int s = from; s < to; ++s) out[s] = noise_sample(x, axis_point_of(ys, s), z);
+    } else {
+      blend_cell(cell_corners(x, ys.lo[from], ys.hi[from], z), ys, from, to, x.fade, z.fade, out);
+    }
     from = to;
   }
 }
