@@ -1,5 +1,6 @@
 #include "app/entry.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -115,5 +116,8 @@ int zorvgen_run(int argc, char** argv, int32_t default_seed) {
 
 int zorvgen_main(int argc, char** argv) {
   const int32_t now = clock_seed();
+  // A pipe whose reader has gone then fails its write with EPIPE, which is
+  // reported like any other write error instead of ending the run silently.
+  std::signal(SIGPIPE, SIG_IGN);
   return zorvgen_run(argc, argv, now);
 }

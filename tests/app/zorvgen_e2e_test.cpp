@@ -230,4 +230,14 @@ TEST(Zorvgen, NamedPipeIsWrittenThrough) {
   EXPECT_EQ(sha256_of_file(folder.file("copy")), sha256_of_file(folder.file("plain.vxl")));
 }
 
+// A reader that stops early is a write error like any other, not a silent death by signal.
+TEST(Zorvgen, PipeClosedByItsReaderIsReported) {
+  TempDir folder;
+  const RunResult run = run_script(
+      folder, "mkfifo pipe && { head -c 10 pipe >/dev/null & } && \"$ZORVGEN\" -s 4 -o pipe; status=$?; wait; exit $status");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "zorvgen: cannot write 'pipe': Broken pipe\n");
+  EXPECT_EQ(run.out, "Generating to 'pipe' using seed '4'\n");
+}
+
 }  // namespace
