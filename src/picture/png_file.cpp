@@ -32,10 +32,11 @@ bool encode(FILE* out, const Picture& picture, PngError& error) {
     return false;
   }
   png_init_io(png, out);
-  // Previews are made often and thrown away often: speed over size. The sub
-  // filter costs little and keeps flat ground small.
+  // Previews are made often and thrown away often: speed over size. Unfiltered
+  // rows came out both faster and smaller than filtered ones on real maps,
+  // whose pictures are large runs of flat colour and black background.
   png_set_compression_level(png, Z_BEST_SPEED);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
                PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
