@@ -66,9 +66,7 @@ constexpr GradientTerms gradient_terms[16] = {
 };
 
 inline float corner_value(int32_t hash, float dx, float dy, float dz) {
-  const double d[3] = {dx, dy, dz};
-  const GradientTerms& g = gradient_terms[hash & 15];
-  return static_cast<float>(g.sign * (d[g.a] + g.sign_b * d[g.b]));
+  return static_cast<float>(noise_grad(hash, dx, dy, dz));
 }
 
 inline float lerp_to_float(float a, float b, float t) { return static_cast<float>(noise_lerp(a, b, t)); }
