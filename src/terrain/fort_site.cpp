@@ -12,22 +12,32 @@ constexpr int RAMP_REACH = 64;
 constexpr int SITE_X0 = 384, SITE_X1 = 511, SITE_Y0 = 128, SITE_Y1 = 383;
 constexpr int FLOOR_X0 = 390, FLOOR_X1 = 505, FLOOR_Y0 = 134, FLOOR_Y1 = 377;
 
-// Distance along one axis of the wrapped map from coordinate v to the
-// inclusive range lo..hi.
-int wrapped_distance(int v, int lo, int hi) {
-  if (v >= lo && v <= hi) return 0;
-  const int down = ((v - hi) % FIELD_SIDE + FIELD_SIDE) % FIELD_SIDE;  // steps past hi
-  const int up = ((lo - v) % FIELD_SIDE + FIELD_SIDE) % FIELD_SIDE;    // steps up to lo
-  return std::min(down, up);
+// One line of the wrapped map, in place: every cell becomes the least of its
+// own value and a neighbour's plus one, along the line in both directions and
+// twice around, so the wrap is crossed as well. Values saturate at 255.
+void relax_line(uint8_t* first, int stride) {
+  int run = FAR_AWAY;
+  for (int k = 0; k < 2 * FIELD_SIDE; ++k) {
+    uint8_t& cell = first[(k % FIELD_SIDE) * stride];
+    run = std::min<int>({cell, run + 1, FAR_AWAY});
+    cell = static_cast<uint8_t>(run);
+  }
+  for (int k = 2 * FIELD_SIDE - 1; k >= 0; --k) {
+    uint8_t& cell = first[(k % FIELD_SIDE) * stride];
+    run = std::min<int>({cell, run + 1, FAR_AWAY});
+    cell = static_cast<uint8_t>(run);
+  }
 }
 
-// On the wrapped map without obstacles, growing the site one 4-neighbour ring
-// at a time reaches a column after exactly the taxicab distance from the
-// site's rectangle, and the two axes add up independently; so each column's
-// ring is computed directly instead of by 64 passes over the whole field.
-uint8_t site_distance(int x, int y) {
-  const int d = wrapped_distance(x, SITE_X0, SITE_X1) + wrapped_distance(y, SITE_Y0, SITE_Y1);
-  return d <= RAMP_REACH ? static_cast<uint8_t>(d) : FAR_AWAY;
+// The 4-neighbour distance to the nearest site column is the taxicab distance
+// on the wrapped map, which splits into its two axes: relaxing every line
+// along y and then every line along x gives exactly what growing the site one
+// ring per pass gives, in two passes over the field instead of 64.
+void spread_distance() {
+#pragma omp parallel for schedule(static)
+  for (int x = 0; x < FIELD_SIDE; ++x) relax_line(fort_distance + x * FIELD_SIDE, 1);
+#pragma omp parallel for schedule(static)
+  for (int y = 0; y < FIELD_SIDE; ++y) relax_line(fort_distance + y, FIELD_SIDE);
 }
 
 }  // namespace
@@ -47,12 +57,15 @@ void mark_fort_site() {
 }
 
 void level_fort_site() {
+  for (uint8_t& cell : fort_distance) cell = cell != 0 ? 0 : FAR_AWAY;
+  spread_distance();
 #pragma omp parallel for schedule(static)
   for (int x = 0; x < FIELD_SIDE; ++x) {
     const double ramp = fort_ramp_width(x);
     for (int y = 0; y < FIELD_SIDE; ++y) {
       const int i = x * FIELD_SIDE + y;
-      fort_distance[i] = site_distance(x, y);
+      // Beyond the ramp's reach a column counts as far away, as after 64 rings.
+      if (fort_distance[i] > RAMP_REACH) fort_distance[i] = FAR_AWAY;
       const int n = fort_distance[i];
       const double share = n / ramp;
       if (n == FAR_AWAY || !(share < 1)) continue;

@@ -32,13 +32,12 @@ TEST(LevelFortSite, DistanceFromTheSiteAcrossTheWrappedMap) {
     EXPECT_EQ(fort_distance[entry(c.x, c.y)], c.expected) << "(" << c.x << ", " << c.y << ")";
 }
 
-// The distance grown from the site mask one ring per pass, 64 passes over the
-// wrapped map, as the levelling is defined; the stage computes each column's
-// ring directly and must agree everywhere.
-std::vector<uint8_t> distance_by_passes() {
+// The distance grown from a mask one ring per pass, 64 passes over the
+// wrapped map, as the levelling is defined; the stage relaxes lines instead
+// and must agree everywhere.
+std::vector<uint8_t> distance_by_passes(const std::vector<uint8_t>& mask) {
   std::vector<uint8_t> d(FIELD_SIZE);
-  for (int x = 0; x < 512; ++x)
-    for (int y = 0; y < 512; ++y) d[entry(x, y)] = (x >= 384 && y >= 128 && y <= 383) ? 0 : 255;
+  for (int i = 0; i < FIELD_SIZE; ++i) d[i] = mask[i] != 0 ? 0 : 255;
   for (int pass = 0; pass < 64; ++pass)
     for (int x = 0; x < 512; ++x)
       for (int y = 0; y < 512; ++y) {
@@ -51,12 +50,32 @@ std::vector<uint8_t> distance_by_passes() {
   return d;
 }
 
+void expect_levelling_matches_passes(const std::vector<uint8_t>& mask) {
+  std::copy(mask.begin(), mask.end(), fort_distance);
+  level_fort_site();
+  const std::vector<uint8_t> expected = distance_by_passes(mask);
+  long long differing = 0;
+  for (int i = 0; i < FIELD_SIZE; ++i) differing += fort_distance[i] != expected[i];
+  EXPECT_EQ(differing, 0);
+}
+
 TEST(LevelFortSite, EveryColumnAgreesWithTheRingByRingPasses) {
   dirty_fort_distance();
   mark_fort_site();
-  level_fort_site();
-  const std::vector<uint8_t> expected = distance_by_passes();
-  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), fort_distance));
+  expect_levelling_matches_passes(std::vector<uint8_t>(fort_distance, fort_distance + FIELD_SIZE));
+}
+
+// Scattered single columns, a blob across both edges of the map and a thin
+// wall with a gap: rings that meet, wrap and squeeze through.
+TEST(LevelFortSite, AnyMaskAgreesWithTheRingByRingPasses) {
+  std::vector<uint8_t> mask(FIELD_SIZE, 0);
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{5, 5}, {100, 300}, {101, 300}, {300, 40}, {250, 250}})
+    mask[entry(x, y)] = 1;
+  for (int x = 505; x < 512 + 6; ++x)
+    for (int y = 500; y < 512 + 9; ++y) mask[entry(x % 512, y % 512)] = 1;
+  for (int y = 100; y < 400; ++y)
+    if (y != 260) mask[entry(200, y)] = 1;
+  expect_levelling_matches_passes(mask);
 }
 
 TEST(FortRampWidth, GrowsAlongXAndDropsBackAtTheSeams) {
