@@ -12,32 +12,42 @@ constexpr int RAMP_REACH = 64;
 constexpr int SITE_X0 = 384, SITE_X1 = 511, SITE_Y0 = 128, SITE_Y1 = 383;
 constexpr int FLOOR_X0 = 390, FLOOR_X1 = 505, FLOOR_Y0 = 134, FLOOR_Y1 = 377;
 
-// One line of the wrapped map, in place: every cell becomes the least of its
-// own value and a neighbour's plus one, along the line in both directions and
-// twice around, so the wrap is crossed as well. Values saturate at 255.
-void relax_line(uint8_t* first, int stride) {
-  int run = FAR_AWAY;
-  for (int k = 0; k < 2 * FIELD_SIDE; ++k) {
-    uint8_t& cell = first[(k % FIELD_SIDE) * stride];
-    run = std::min<int>({cell, run + 1, FAR_AWAY});
-    cell = static_cast<uint8_t>(run);
-  }
-  for (int k = 2 * FIELD_SIDE - 1; k >= 0; --k) {
-    uint8_t& cell = first[(k % FIELD_SIDE) * stride];
-    run = std::min<int>({cell, run + 1, FAR_AWAY});
-    cell = static_cast<uint8_t>(run);
-  }
+// Lines of the wrapped map, in place: width neighbouring lines, line j
+// starting at first + j, with step bytes between a line's cells. Every cell
+// becomes the least of its own value and its neighbour's along the line plus
+// one, in both directions and twice around, so the wrap is crossed as well.
+// Values saturate at 255. Neighbouring lines are relaxed side by side, so the
+// inner loop runs over adjacent bytes.
+template <int width>
+void relax_lines(uint8_t* first, int step) {
+  int run[width];
+  std::fill_n(run, width, int{FAR_AWAY});
+  const auto relax = [&](int k) {
+    uint8_t* cells = first + (k % FIELD_SIDE) * step;
+    for (int j = 0; j < width; ++j) {
+      run[j] = std::min(std::min<int>(cells[j], run[j] + 1), int{FAR_AWAY});
+      cells[j] = static_cast<uint8_t>(run[j]);
+    }
+  };
+  for (int k = 0; k < 2 * FIELD_SIDE; ++k) relax(k);
+  for (int k = 2 * FIELD_SIDE - 1; k >= 0; --k) relax(k);
 }
 
-// The 4-neighbour distance to the nearest site column is the taxicab distance
-// on the wrapped map, which splits into its two axes: relaxing every line
-// along y and then every line along x gives exactly what growing the site one
-// ring per pass gives, in two passes over the field instead of 64.
-void spread_distance() {
+// Turns the site mask into the distance from the site: site columns start at
+// 0, all others far away. The 4-neighbour distance to the nearest site column
+// is the taxicab distance on the wrapped map, which splits into its two axes:
+// relaxing every line along y and then every line along x gives exactly what
+// growing the site one ring per pass gives, in two passes instead of 64.
+void distance_from_site() {
+  constexpr int LINES = 32;
 #pragma omp parallel for schedule(static)
-  for (int x = 0; x < FIELD_SIDE; ++x) relax_line(fort_distance + x * FIELD_SIDE, 1);
+  for (int x = 0; x < FIELD_SIDE; ++x) {
+    uint8_t* row = fort_distance + x * FIELD_SIDE;
+    for (int y = 0; y < FIELD_SIDE; ++y) row[y] = row[y] != 0 ? 0 : FAR_AWAY;
+    relax_lines<1>(row, 1);
+  }
 #pragma omp parallel for schedule(static)
-  for (int y = 0; y < FIELD_SIDE; ++y) relax_line(fort_distance + y, FIELD_SIDE);
+  for (int y = 0; y < FIELD_SIDE; y += LINES) relax_lines<LINES>(fort_distance + y, FIELD_SIDE);
 }
 
 }  // namespace
@@ -57,8 +67,7 @@ void mark_fort_site() {
 }
 
 void level_fort_site() {
-  for (uint8_t& cell : fort_distance) cell = cell != 0 ? 0 : FAR_AWAY;
-  spread_distance();
+  distance_from_site();
 #pragma omp parallel for schedule(static)
   for (int x = 0; x < FIELD_SIDE; ++x) {
     const double ramp = fort_ramp_width(x);
