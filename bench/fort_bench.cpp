@@ -4,7 +4,11 @@
 
 #include "fort/fort.h"
 #include "map/map.h"
-#include "random/random.h"
+#include "random/noise.h"
+#include "random/rng.h"
+#include "support/test_support.h"
+
+using namespace zorv;
 
 namespace {
 
@@ -13,9 +17,9 @@ namespace {
 void BM_BuildFort(benchmark::State& state) {
   uint32_t seed = 1;
   for (auto _ : state) {
-    rand_seed(seed++);
-    build_fort();
-    benchmark::DoNotOptimize(solid_map[map_index(450, 256, 5)]);
+    test_stream().rand_seed(seed++);
+    build_fort(test_map(), test_stream());
+    benchmark::DoNotOptimize(test_map().solid_map()[map_index(450, 256, 5)]);
   }
 }
 BENCHMARK(BM_BuildFort)->Unit(benchmark::kMicrosecond);

@@ -8,12 +8,16 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/generate.h"
+#include "generator/run.h"
 #include "map/map.h"
 #include "picture/picture.h"
-#include "random/random.h"
+#include "random/noise.h"
+#include "random/rng.h"
 #include "vxl/vxl.h"
 #include "vxl/vxl_check.h"
+#include "support/test_support.h"
+
+using namespace zorv;
 
 namespace {
 
@@ -25,11 +29,11 @@ void draw_stand_in_map() {
       const int top =
           20 + static_cast<int>(12 * std::sin(x / 37.0) * std::cos(y / 29.0) + 6 * std::sin((x + y) / 13.0));
       const uint32_t shade = static_cast<uint32_t>((x * 7 + y * 13 + top * 5) & 0x1f);
-      fill_column(x, y, 0, top, 0x80305020u + (shade << 16) + (shade << 8));
+      test_map().fill_column(x, y, 0, top, 0x80305020u + (shade << 16) + (shade << 8));
       if (x % 6 == 3 && y % 6 == 3 && (x * 31 + y * 17) % 5 < 2) {
-        fill_column(x, y, top + 1, top + 6, 0x80604020u);
+        test_map().fill_column(x, y, top + 1, top + 6, 0x80604020u);
         for (int dx = -2; dx <= 2; ++dx)
-          for (int dy = -2; dy <= 2; ++dy) fill_column(x + dx, y + dy, top + 6, top + 9, 0x80208030u);
+          for (int dy = -2; dy <= 2; ++dy) test_map().fill_column(x + dx, y + dy, top + 6, top + 9, 0x80208030u);
       }
     }
 }
@@ -41,15 +45,14 @@ struct BenchMap {
 
 const BenchMap& bench_map() {
   static const BenchMap kept = [] {
-    rand_seed(1);
-    generate_map();
+    generate_test_map(1);
     bool drawn = false;
-    for (int cell = 0; cell < MAP_CELLS && !drawn; ++cell) drawn = solid_map[cell] != 0;
+    for (int cell = 0; cell < MAP_CELLS && !drawn; ++cell) drawn = test_map().solid_map()[cell] != 0;
     if (!drawn) draw_stand_in_map();
     char path[] = "/tmp/zorv-bench-XXXXXX";
     const int fd = mkstemp(path);
     if (fd >= 0) close(fd);
-    write_vxl(path);
+    write_test_map(path);
     std::ifstream in(path, std::ios::binary);
     BenchMap made;
     made.file.assign(std::istreambuf_iterator<char>(in), {});

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "map/map.h"
+#include "support/test_support.h"
+
+using namespace zorv;
 
 namespace {
 
@@ -21,15 +24,15 @@ void fill_varied_map() {
       h *= 2246822519u;
       h ^= h >> 13;
       const int ground = static_cast<int>(h % 48);
-      fill_column(x, y, 0, ground, 0x80000000u | (h & 0xffffffu));
-      if (h & 0x1000000u) fill_column(x, y, ground + 3, ground + 3 + static_cast<int>((h >> 25) % 8), 0x80ff8800u);
+      test_map().fill_column(x, y, 0, ground, 0x80000000u | (h & 0xffffffu));
+      if (h & 0x1000000u) test_map().fill_column(x, y, ground + 3, ground + 3 + static_cast<int>((h >> 25) % 8), 0x80ff8800u);
     }
 }
 
 void write_map(benchmark::State& state) {
   const std::string path = (std::filesystem::temp_directory_path() / "zorv-bench-map.vxl").string();
   for (auto _ : state) {
-    if (!write_vxl(path.c_str())) state.SkipWithError("write failed");
+    if (!write_test_map(path.c_str())) state.SkipWithError("write failed");
   }
   std::remove(path.c_str());
 }

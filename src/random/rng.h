@@ -29,6 +29,8 @@ class Random {
   uint32_t lcg_state() const { return lcg_state_; }
   const uint32_t* mt_state() const { return mt_state_; }
   uint32_t mt_index() const { return mt_index_; }
+  // For tests that script what the stream hands out: replaces state word i.
+  void plant_state_word(uint32_t i, uint32_t word) { mt_state_[i % N] = word; }
 
  private:
   static constexpr int N = 624;

@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "app/generate.h"
+#include "generator/run.h"
 #include "fort/fort.h"
 #include "map/map.h"
-#include "random/random.h"
+#include "random/noise.h"
+#include "random/rng.h"
 #include "support/test_support.h"
 #include "terrain/terrain.h"
 #include "vegetation/vegetation.h"
+
+using namespace zorv;
 
 namespace {
 
@@ -49,13 +52,13 @@ const std::vector<RecordedMap> recorded_maps = {
 
 TEST(WholeMapTest, SeedOneStagesDrawTheirShareOfTheStream) {
   clear_map();
-  rand_seed(1);
-  generate_terrain();
-  EXPECT_EQ(rand_draws_since_seed(), 23u);
-  plant_vegetation();
-  EXPECT_EQ(rand_draws_since_seed(), 23u + 22461u);
-  build_fort();
-  EXPECT_EQ(rand_draws_since_seed(), 23u + 22461u + 221u);
+  test_stream().rand_seed(1);
+  generate_terrain(test_map(), test_stream(), test_fields());
+  EXPECT_EQ(test_stream().draws_since_seed(), 23u);
+  plant_vegetation(test_map(), test_stream(), test_fields());
+  EXPECT_EQ(test_stream().draws_since_seed(), 23u + 22461u);
+  build_fort(test_map(), test_stream());
+  EXPECT_EQ(test_stream().draws_since_seed(), 23u + 22461u + 221u);
 }
 
 TEST(WholeMapTest, GeneratedMapsMatchTheirFiles) {
@@ -63,10 +66,9 @@ TEST(WholeMapTest, GeneratedMapsMatchTheirFiles) {
   for (const WholeMap& map : whole_maps) {
     SCOPED_TRACE("seed " + std::to_string(map.seed));
     clear_map();
-    rand_seed(map.seed);
-    generate_map();
+    generate_test_map(map.seed);
     const std::string path = dir.file("map.vxl");
-    ASSERT_TRUE(write_vxl(path.c_str()));
+    ASSERT_TRUE(write_test_map(path.c_str()));
     EXPECT_EQ(file_size(path), map.bytes);
     EXPECT_EQ(sha256_of_file(path), map.sha256);
   }
