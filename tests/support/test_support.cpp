@@ -35,6 +35,19 @@ std::string sha256_of_file(const std::string& path) {
   return hex;
 }
 
+std::string sha256_of_bytes(const uint8_t* data, size_t size) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(data, size, digest, &length, EVP_sha256(), nullptr);
+  std::string hex;
+  char pair[3];
+  for (unsigned int i = 0; i < length; ++i) {
+    std::snprintf(pair, sizeof pair, "%02x", digest[i]);
+    hex += pair;
+  }
+  return hex;
+}
+
 long long file_size(const std::string& path) {
   std::error_code error;
   const auto size = std::filesystem::file_size(path, error);

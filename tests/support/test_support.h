@@ -23,6 +23,8 @@ bool write_test_map(const std::string& path, int* reason = nullptr);
 
 // SHA-256 of a whole file as lower-case hex; empty if it cannot be read.
 std::string sha256_of_file(const std::string& path);
+// SHA-256 of bytes in memory as lower-case hex.
+std::string sha256_of_bytes(const uint8_t* data, size_t size);
 // Size of a file in bytes, or -1.
 long long file_size(const std::string& path);
 
