@@ -20,5 +20,9 @@ install(FILES ${PROJECT_BINARY_DIR}/zorvConfig.cmake ${PROJECT_BINARY_DIR}/zorvC
 # A static C++ library with OpenMP needs the C++ runtime and OpenMP's when a
 # C program links it with plain cc.
 string(REPLACE ";" " " ZORV_PC_OPENMP "${OpenMP_CXX_FLAGS}")
+# The prefix is found from the file's own place, so an install under any
+# --prefix (or a copied tree) names the right folders.
+file(RELATIVE_PATH ZORV_PC_TO_PREFIX "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
+string(REGEX REPLACE "/$" "" ZORV_PC_TO_PREFIX "${ZORV_PC_TO_PREFIX}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/zorv.pc.in ${PROJECT_BINARY_DIR}/zorv.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/zorv.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
