@@ -6,7 +6,7 @@
 #include "map/map.h"
 #include "random/noise.h"
 #include "random/rng.h"
-#include "support/test_support.h"
+#include "bench_state.h"
 
 using namespace zorv;
 
@@ -17,9 +17,9 @@ namespace {
 void BM_BuildFort(benchmark::State& state) {
   uint32_t seed = 1;
   for (auto _ : state) {
-    test_stream().rand_seed(seed++);
-    build_fort(test_map(), test_stream());
-    benchmark::DoNotOptimize(test_map().solid_map()[map_index(450, 256, 5)]);
+    bench_stream().rand_seed(seed++);
+    build_fort(bench_map(), bench_stream());
+    benchmark::DoNotOptimize(bench_map().solid_map()[map_index(450, 256, 5)]);
   }
 }
 BENCHMARK(BM_BuildFort)->Unit(benchmark::kMicrosecond);

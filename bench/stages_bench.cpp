@@ -14,7 +14,7 @@
 #include "vegetation/vegetation.h"
 #if __has_include("app/threads.h")
 #include "app/threads.h"
-#include "support/test_support.h"
+#include "bench_state.h"
 
 using namespace zorv;
 #define ZORV_PIN_THREADS() pin_worker_threads()
@@ -33,15 +33,15 @@ std::string output_path() {
 }
 
 void seed_after_terrain() {
-  test_stream().rand_seed(SEED);
-  for (int i = 0; i < TERRAIN_DRAWS; ++i) test_stream().rand_u32();
+  bench_stream().rand_seed(SEED);
+  for (int i = 0; i < TERRAIN_DRAWS; ++i) bench_stream().rand_u32();
 }
 
 void BM_generate_terrain(benchmark::State& state) {
   ZORV_PIN_THREADS();
   for (auto _ : state) {
-    test_stream().rand_seed(SEED);
-    generate_terrain(test_map(), test_stream(), test_fields());
+    bench_stream().rand_seed(SEED);
+    generate_terrain(bench_map(), bench_stream(), bench_fields());
   }
 }
 
@@ -49,39 +49,39 @@ void BM_generate_terrain(benchmark::State& state) {
 // every column run is the same.
 void BM_plant_vegetation(benchmark::State& state) {
   ZORV_PIN_THREADS();
-  test_stream().rand_seed(SEED);
-  generate_terrain(test_map(), test_stream(), test_fields());
+  bench_stream().rand_seed(SEED);
+  generate_terrain(bench_map(), bench_stream(), bench_fields());
   for (auto _ : state) {
     state.PauseTiming();
     seed_after_terrain();
     state.ResumeTiming();
-    plant_vegetation(test_map(), test_stream(), test_fields());
+    plant_vegetation(bench_map(), bench_stream(), bench_fields());
   }
 }
 
 void BM_build_fort(benchmark::State& state) {
   ZORV_PIN_THREADS();
-  generate_test_map(SEED);
+  generate_bench_map(SEED);
   for (auto _ : state) {
-    test_stream().rand_seed(SEED);
-    build_fort(test_map(), test_stream());
+    bench_stream().rand_seed(SEED);
+    build_fort(bench_map(), bench_stream());
   }
 }
 
 void BM_write_vxl(benchmark::State& state) {
   ZORV_PIN_THREADS();
-  generate_test_map(SEED);
+  generate_bench_map(SEED);
   const std::string path = output_path();
   for (auto _ : state)
-    if (!write_test_map(path.c_str())) state.SkipWithError("cannot write the map");
+    if (!write_bench_map(path.c_str())) state.SkipWithError("cannot write the map");
 }
 
 void BM_whole_map(benchmark::State& state) {
   ZORV_PIN_THREADS();
   const std::string path = output_path();
   for (auto _ : state) {
-    generate_test_map(SEED);
-    if (!write_test_map(path.c_str())) state.SkipWithError("cannot write the map");
+    generate_bench_map(SEED);
+    if (!write_bench_map(path.c_str())) state.SkipWithError("cannot write the map");
   }
 }
 
