@@ -1,5 +1,5 @@
-#include "fort/fort.h"
 #include "zorv/layout.hpp"
+#include "fort/fort.h"
 
 namespace zorv {
 

@@ -23,8 +23,7 @@ void draw_wall_ring(Map& map, int32_t x0, int32_t y0, int32_t x1, int32_t y1, in
   fill_line_y(map, x1, y0, y1, 0, ztop, colour);
 }
 
-void draw_battlements(Map& map, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t ztop,
-                      uint32_t colour) {
+void draw_battlements(Map& map, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t ztop, uint32_t colour) {
   // One count runs on from the sides along x into the sides along y, so the
   // y sides carry on the pattern rather than starting a fresh group.
   int32_t k = 0;
@@ -42,8 +41,7 @@ void draw_battlements(Map& map, int32_t x0, int32_t y0, int32_t x1, int32_t y1, 
   }
 }
 
-void fill_box(Map& map, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t z0, int32_t z1,
-              uint32_t colour) {
+void fill_box(Map& map, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t z0, int32_t z1, uint32_t colour) {
   for (int32_t x = x0; x <= x1; ++x)
     for (int32_t y = y0; y <= y1; ++y) map.fill_column(x, y, z0, z1, colour);
 }
@@ -58,8 +56,7 @@ void draw_stair(Map& map, int32_t x, int32_t y, int32_t zlow, int32_t ztop, int3
   // The first steps get more headroom so the climb out of the keep stays open.
   int32_t head = 8;
   while (z > zlow) {
-    for (int32_t i = -half_width; i <= half_width; ++i)
-      map.fill_column(x, y + i, std::max(z - 3, zlow), z, colour);
+    for (int32_t i = -half_width; i <= half_width; ++i) map.fill_column(x, y + i, std::max(z - 3, zlow), z, colour);
     map.fill_column(x, y, z + 1, z + head, 0);
     head = std::max(head - 1, 6);
     x += dx;

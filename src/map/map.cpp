@@ -30,7 +30,8 @@ Cell* allocate_cells() {
   const uintptr_t start = reinterpret_cast<uintptr_t>(reserved);
   const uintptr_t aligned = (start + HUGE_PAGE - 1) & ~(uintptr_t{HUGE_PAGE} - 1);
   if (aligned > start) munmap(reserved, aligned - start);
-  if (const uintptr_t tail = start + HUGE_PAGE - aligned; tail > 0) munmap(reinterpret_cast<void*>(aligned + bytes), tail);
+  if (const uintptr_t tail = start + HUGE_PAGE - aligned; tail > 0)
+    munmap(reinterpret_cast<void*>(aligned + bytes), tail);
   // Only advice: where the kernel offers no huge pages, ordinary pages serve.
   madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
   return reinterpret_cast<Cell*>(aligned);

@@ -88,8 +88,7 @@ void copy_shifted(float* dst, const float* src, uint32_t sx, uint32_t sy) {
 
 void add_scaled(float* dst, const float* src, float k) {
 #pragma omp parallel for schedule(static)
-  for (int i = 0; i < FIELD_SIZE; ++i)
-    dst[i] = static_cast<float>(static_cast<double>(k) * src[i] + dst[i]);
+  for (int i = 0; i < FIELD_SIZE; ++i) dst[i] = static_cast<float>(static_cast<double>(k) * src[i] + dst[i]);
 }
 
 void subtract_minimum(float* f) {
@@ -108,7 +107,9 @@ void limit_maximum(float* f, float limit) {
 
 void discard_first_draw(Random& random) { random.rand_float(); }
 
-void lay_first_relief(TerrainFields& fields, Random& random) { fill_noise_field(fields.terrain_height, 2, 2, draw_layer_z(random), 0, 20); }
+void lay_first_relief(TerrainFields& fields, Random& random) {
+  fill_noise_field(fields.terrain_height, 2, 2, draw_layer_z(random), 0, 20);
+}
 
 void stack_octaves(TerrainFields& fields, Random& random) {
   struct Octave {

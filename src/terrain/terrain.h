@@ -38,7 +38,7 @@ void limit_maximum(float* f, float limit);
 
 // The steps of generate_terrain, in the order it runs them; tests call them
 // one by one to look at the heightfield between steps.
-void discard_first_draw(Random& random);                   // 1: the first draw has no effect on the map
+void discard_first_draw(Random& random);                        // 1: the first draw has no effect on the map
 void lay_first_relief(TerrainFields& fields, Random& random);   // 2
 void stack_octaves(TerrainFields& fields, Random& random);      // 3
 void lay_second_relief(TerrainFields& fields, Random& random);  // 4
@@ -47,9 +47,9 @@ void blend_relief(TerrainFields& fields);    // 6
 void mark_fort_site(TerrainFields& fields);  // 7
 void level_fort_site(TerrainFields& fields);
 void terrace_fort_floor(TerrainFields& fields);
-void roughen_low_ground(TerrainFields& fields, Random& random);  // 8
-void build_ground_columns(Map& map, TerrainFields& fields);      // 9
-void add_color_detail(TerrainFields& fields, Random& random);    // 10
+void roughen_low_ground(TerrainFields& fields, Random& random);    // 8
+void build_ground_columns(Map& map, TerrainFields& fields);        // 9
+void add_color_detail(TerrainFields& fields, Random& random);      // 10
 void color_ground_columns(Map& map, const TerrainFields& fields);  // 11
 
 // Weight of the second relief in the blend of column x.
