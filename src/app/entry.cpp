@@ -5,11 +5,12 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/generate.h"
+#include <new>
+#include <system_error>
+
 #include "app/options.h"
 #include "app/threads.h"
-#include "map/map.h"
-#include "random/random.h"
+#include "zorv/generator.hpp"
 
 namespace {
 
@@ -100,14 +101,24 @@ int zorvgen_run(int argc, char** argv, int32_t default_seed) {
       break;
   }
   std::printf("Generating to '%s' using seed '%d'\n", settings.output_file_name.c_str(), settings.seed);
-  rand_seed(static_cast<uint32_t>(settings.seed));
-  draw_start_regions = settings.draw_start_regions;
   pin_worker_threads();
-  generate_map();
-  int reason = 0;
-  if (!write_vxl(settings.output_file_name.c_str(), &reason)) {
+  zorv::Options options;
+  options.start_regions = settings.draw_start_regions != 0;
+  std::error_code error;
+  try {
+    zorv::Map map;
+    error = zorv::generate_into(map, settings.seed, options);
+    if (!error) error = zorv::write_vxl(map, settings.output_file_name);
+  } catch (const std::bad_alloc&) {
+    error = std::make_error_code(std::errc::not_enough_memory);
+  }
+  if (error) {
     std::fflush(stdout);
-    std::fprintf(stderr, "zorvgen: cannot write '%s': %s\n", settings.output_file_name.c_str(), std::strerror(reason));
+    if (error == std::errc::not_enough_memory)
+      std::fprintf(stderr, "zorvgen: out of memory\n");
+    else
+      std::fprintf(stderr, "zorvgen: cannot write '%s': %s\n", settings.output_file_name.c_str(),
+                   error.message().c_str());
     return 1;
   }
   std::printf("Finished\n");

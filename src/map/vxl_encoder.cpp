@@ -1,9 +1,14 @@
 #include "map/vxl_encoder.h"
 
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "map/map.h"
+
+namespace zorv {
 
 namespace {
 
@@ -11,10 +16,17 @@ static_assert(std::endian::native == std::endian::little, "the mask packing read
 
 constexpr uint64_t ALL = ~uint64_t{0};
 
-// Bit z of a column's mask is the voxel z counted from the top, as in the file.
-uint64_t column_solid_mask[MAP_COLUMNS];
-// Where each column's record starts in the file, and where the file ends.
-uint32_t record_offset[MAP_COLUMNS + 1];
+// One encoding's working memory, left uninitialised: every entry is written
+// before it is read.
+struct Encoding {
+  explicit Encoding(const Map& map)
+      : map(map), column_solid_mask(new uint64_t[MAP_COLUMNS]), record_offset(new uint32_t[MAP_COLUMNS + 1]) {}
+  const Map& map;
+  // Bit z of a column's mask is the voxel z counted from the top, as in the file.
+  std::unique_ptr<uint64_t[]> column_solid_mask;
+  // Where each column's record starts in the file, and where the file ends.
+  std::unique_ptr<uint32_t[]> record_offset;
+};
 
 // Eight cells of 0 or 1 become eight bits, cell j going to bit 7 - j: the
 // multiplier places every cell at its own bit of the top byte, without carries.
@@ -30,25 +42,27 @@ uint64_t solid_mask_from_top(const uint8_t* cells) {
   return mask;
 }
 
-void build_solid_masks() {
+void build_solid_masks(Encoding& e) {
+  const uint8_t* solid_map = e.map.solid_map();
+  uint64_t* masks = e.column_solid_mask.get();
 #pragma omp parallel for schedule(static)
   for (int column = 0; column < MAP_COLUMNS; ++column)
-    column_solid_mask[column] = solid_mask_from_top(solid_map + column * MAP_HEIGHT);
+    masks[column] = solid_mask_from_top(solid_map + column * MAP_HEIGHT);
 }
 
 // Neighbours outside the map count as solid, so the map's sides, top and
 // bottom never expose a voxel.
-uint64_t neighbour_mask(int x, int y) {
+uint64_t neighbour_mask(const uint64_t* masks, int x, int y) {
   if (x < 0 || x >= MAP_SIZE_X || y < 0 || y >= MAP_SIZE_Y) return ALL;
-  return column_solid_mask[x * MAP_SIZE_Y + y];
+  return masks[x * MAP_SIZE_Y + y];
 }
 
-uint64_t exposed_mask(int x, int y) {
-  const uint64_t solid = column_solid_mask[x * MAP_SIZE_Y + y];
+uint64_t exposed_mask(const uint64_t* masks, int x, int y) {
+  const uint64_t solid = masks[x * MAP_SIZE_Y + y];
   const uint64_t above = (solid << 1) | 1;                    // the voxel at z - 1
   const uint64_t below = (solid >> 1) | (uint64_t{1} << 63);  // the voxel at z + 1
-  const uint64_t covered = neighbour_mask(x - 1, y) & neighbour_mask(x + 1, y) & neighbour_mask(x, y - 1) &
-                           neighbour_mask(x, y + 1) & above & below;
+  const uint64_t covered = neighbour_mask(masks, x - 1, y) & neighbour_mask(masks, x + 1, y) &
+                           neighbour_mask(masks, x, y - 1) & neighbour_mask(masks, x, y + 1) & above & below;
   return solid & ~covered;
 }
 
@@ -93,11 +107,11 @@ struct ByteWriter {
 // run, and the exposed run above the next span's air, which becomes this
 // span's bottom colours unless it reaches the bottom of the column.
 template <typename Sink>
-void encode_column(Sink& sink, int x, int y) {
-  const uint64_t solid = column_solid_mask[x * MAP_SIZE_Y + y];
-  const uint64_t exposed = exposed_mask(x, y);
+void encode_column(const Encoding& e, Sink& sink, int x, int y) {
+  const uint64_t solid = e.column_solid_mask[x * MAP_SIZE_Y + y];
+  const uint64_t exposed = exposed_mask(e.column_solid_mask.get(), x, y);
   const uint64_t hidden = solid & ~exposed;
-  const uint32_t* colours = color_map + map_index(x, y, 0);
+  const uint32_t* colours = e.map.color_map() + map_index(x, y, 0);
   int air_start = 0;
   for (;;) {
     const int s = first_set_from(solid, air_start);
@@ -119,29 +133,47 @@ void encode_column(Sink& sink, int x, int y) {
 int record_x(int record) { return record % MAP_SIZE_X; }
 int record_y(int record) { return record / MAP_SIZE_X; }
 
-void measure_records() {
+void measure_records(Encoding& e) {
+  uint32_t* record_offset = e.record_offset.get();
 #pragma omp parallel for schedule(static)
   for (int record = 0; record < MAP_COLUMNS; ++record) {
     SizeCounter counter;
-    encode_column(counter, record_x(record), record_y(record));
+    encode_column(e, counter, record_x(record), record_y(record));
     record_offset[record + 1] = counter.bytes;
   }
   record_offset[0] = 0;
   for (int record = 0; record < MAP_COLUMNS; ++record) record_offset[record + 1] += record_offset[record];
 }
 
-}  // namespace
-
-VxlBytes encode_vxl_map() {
-  build_solid_masks();
-  measure_records();
-  // Left uninitialised: every byte is written below, and the writing threads
-  // fault its pages in in parallel.
-  VxlBytes file{std::unique_ptr<uint8_t[]>(new uint8_t[record_offset[MAP_COLUMNS]]), record_offset[MAP_COLUMNS]};
+void write_records(const Encoding& e, uint8_t* file) {
+  const uint32_t* record_offset = e.record_offset.get();
 #pragma omp parallel for schedule(static)
   for (int record = 0; record < MAP_COLUMNS; ++record) {
-    ByteWriter writer{file.data.get() + record_offset[record]};
-    encode_column(writer, record_x(record), record_y(record));
+    ByteWriter writer{file + record_offset[record]};
+    encode_column(e, writer, record_x(record), record_y(record));
   }
+}
+
+}  // namespace
+
+void VxlBytes::Free::operator()(uint8_t* data) const { std::free(data); }
+
+VxlBytes encode_vxl_bytes(const Map& map) {
+  Encoding e(map);
+  build_solid_masks(e);
+  measure_records(e);
+  const uint32_t size = e.record_offset[MAP_COLUMNS];
+  // Left uninitialised: every byte is written below, and the writing threads
+  // fault its pages in in parallel.
+  VxlBytes file{std::unique_ptr<uint8_t[], VxlBytes::Free>(static_cast<uint8_t*>(std::malloc(size))), size};
+  if (!file.data) throw std::bad_alloc();
+  write_records(e, file.data.get());
   return file;
 }
+
+std::vector<uint8_t> encode_vxl(const Map& map) {
+  const VxlBytes bytes = encode_vxl_bytes(map);
+  return std::vector<uint8_t>(bytes.data.get(), bytes.data.get() + bytes.size);
+}
+
+}  // namespace zorv

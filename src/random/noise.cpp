@@ -1,7 +1,9 @@
-#include "random/random.h"
+#include "random/noise.h"
 
 #include <array>
 #include <cmath>
+
+namespace zorv {
 
 namespace {
 
@@ -246,3 +248,5 @@ void noise3_along_y(const NoiseAxisPoint& x, const NoiseAxisRow& ys, const Noise
     from = to;
   }
 }
+
+}  // namespace zorv

@@ -17,6 +17,8 @@
 #include "map/map.h"
 #include "support/test_support.h"
 
+using namespace zorv;
+
 namespace {
 
 constexpr long long EMPTY_MAP_BYTES = 1048576;
@@ -67,7 +69,7 @@ TEST(VxlOutput, NewFileGetsThePermissionsOfAPlainCreate) {
   TempDir dir;
   const std::string path = dir.file("map.vxl");
   const mode_t saved = umask(027);
-  const bool written = write_vxl(path.c_str());
+  const bool written = write_test_map(path.c_str());
   umask(saved);
   ASSERT_TRUE(written);
   EXPECT_EQ(permission_bits(path), 0640u);
@@ -85,7 +87,7 @@ TEST(VxlOutput, ReplacedFileKeepsItsPermissionBitsAndOwner) {
   if (may_chown) {
     ASSERT_EQ(chown(path.c_str(), 4321, 8765), 0);
   }
-  ASSERT_TRUE(write_vxl(path.c_str()));
+  ASSERT_TRUE(write_test_map(path.c_str()));
   EXPECT_EQ(file_size(path), EMPTY_MAP_BYTES);
   EXPECT_EQ(permission_bits(path), 0604u);
   if (may_chown) {
@@ -99,14 +101,14 @@ TEST(VxlOutput, ReplacedFileKeepsItsPermissionBitsAndOwner) {
 
 TEST(VxlOutput, MissingFolderFailsBeforeTouchingTheMap) {
   clear_map();
-  fill_column(7, 8, 0, 0, 0x80123456u);
+  test_map().fill_column(7, 8, 0, 0, 0x80123456u);
   TempDir dir;
   const std::string path = dir.file("missing/map.vxl");
   int reason = 0;
-  EXPECT_FALSE(write_vxl(path.c_str(), &reason));
+  EXPECT_FALSE(write_test_map(path.c_str(), &reason));
   EXPECT_EQ(reason, ENOENT);
   EXPECT_TRUE(names_in(dir.path()).empty());
-  EXPECT_EQ(solid_map[map_index(7, 8, 0)], 1);  // still in generation order
+  EXPECT_EQ(test_map().solid_map()[map_index(7, 8, 0)], 1);  // still in generation order
 }
 
 TEST(VxlOutput, WriteErrorLeavesAnExistingFileUntouched) {
@@ -117,7 +119,7 @@ TEST(VxlOutput, WriteErrorLeavesAnExistingFileUntouched) {
   int reason = 0;
   {
     FileSizeLimit limit(65536);
-    EXPECT_FALSE(write_vxl(path.c_str(), &reason));
+    EXPECT_FALSE(write_test_map(path.c_str(), &reason));
   }
   EXPECT_EQ(reason, EFBIG);
   EXPECT_EQ(read_text(path), "an older map");
@@ -130,7 +132,7 @@ TEST(VxlOutput, WriteErrorLeavesNoNewFile) {
   int reason = 0;
   {
     FileSizeLimit limit(65536);
-    EXPECT_FALSE(write_vxl(dir.file("map.vxl").c_str(), &reason));
+    EXPECT_FALSE(write_test_map(dir.file("map.vxl").c_str(), &reason));
   }
   EXPECT_EQ(reason, EFBIG);
   EXPECT_TRUE(names_in(dir.path()).empty());
@@ -144,7 +146,7 @@ TEST(VxlOutput, SymbolicLinkIsWrittenThrough) {
   write_text(target, "an older map");
   const std::string link = links.file("map.vxl");
   ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
-  ASSERT_TRUE(write_vxl(link.c_str()));
+  ASSERT_TRUE(write_test_map(link.c_str()));
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(file_size(target), EMPTY_MAP_BYTES);
   EXPECT_EQ(names_in(links.path()), std::vector<std::string>{"map.vxl"});
@@ -158,7 +160,7 @@ int write_as_nobody(const std::string& path) {
   if (child == 0) {
     if (setgid(NOBODY) != 0 || setuid(NOBODY) != 0) _exit(255);
     int reason = 0;
-    _exit(write_vxl(path.c_str(), &reason) ? 0 : reason);
+    _exit(write_test_map(path.c_str(), &reason) ? 0 : reason);
   }
   int status = 0;
   waitpid(child, &status, 0);
