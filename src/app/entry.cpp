@@ -7,9 +7,9 @@
 
 #include "app/generate.h"
 #include "app/options.h"
-#include "app/threads.h"
 #include "map/map.h"
 #include "random/random.h"
+#include "threads/threads.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ int zorvgen_run(int argc, char** argv, int32_t default_seed) {
   std::printf("Generating to '%s' using seed '%d'\n", settings.output_file_name.c_str(), settings.seed);
   rand_seed(static_cast<uint32_t>(settings.seed));
   draw_start_regions = settings.draw_start_regions;
-  pin_worker_threads();
+  zorv::place_worker_threads(zorv::automatic_thread_count());
   generate_map();
   int reason = 0;
   if (!write_vxl(settings.output_file_name.c_str(), &reason)) {
