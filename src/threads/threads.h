@@ -23,7 +23,7 @@ int thread_count_for(int allowed_cpus, int online_cpus, int other_running_tasks,
 void place_worker_threads(int count);
 
 // For executables only, first thing in main: unless the user chose a wait
-// policy (OMP_WAIT_POLICY, GOMP_SPINCOUNT), runs the program again from its
+// policy (OMP_WAIT_POLICY, GOMP_SPINCOUNT) or the run will use one thread, runs the program again from its
 // start with OMP_WAIT_POLICY=passive, so that threads waiting for a parallel
 // loop sleep instead of spinning on a core other work or a late worker needs.
 // Returns only when nothing was to be done or the restart failed.
