@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "app/options.h"
-#include "app/threads.h"
+#include "threads/threads.h"
 #include "zorv/generator.hpp"
 
 namespace {
@@ -101,9 +101,10 @@ int zorvgen_run(int argc, char** argv, int32_t default_seed) {
       break;
   }
   std::printf("Generating to '%s' using seed '%d'\n", settings.output_file_name.c_str(), settings.seed);
-  pin_worker_threads();
   zorv::Options options;
   options.start_regions = settings.draw_start_regions != 0;
+  options.threads = zorv::automatic_thread_count();
+  zorv::place_worker_threads(options.threads);
   std::error_code error;
   try {
     zorv::Map map;
