@@ -1,7 +1,7 @@
 #include "map/map.h"
 
-#include "map/output_file.h"
 #include "map/vxl_encoder.h"
+#include "output/output_file.h"
 
 namespace {
 
@@ -26,13 +26,14 @@ void write_u32_le(FILE* stream, uint32_t value) {
 bool write_vxl(const char* file_name, int* reason) {
   // Opened before anything else, so that a file that cannot be written costs
   // no encoding.
-  OutputFile out;
-  int error = open_output_file(&out, file_name);
-  if (error == 0) {
+  // An encoder out of memory throws past it; the file then abandons itself.
+  zorv::OutputFile out;
+  std::error_code error = out.open(file_name);
+  if (!error) {
     const VxlBytes bytes = encode_vxl_map();
-    error = write_output_file(&out, bytes.data.get(), bytes.size);
-    if (error == 0) error = finish_output_file(&out);
+    error = out.write(bytes.data.get(), bytes.size);
+    if (!error) error = out.finish();
   }
-  if (reason) *reason = error;
-  return error == 0;
+  if (reason) *reason = error.value();
+  return !error;
 }
