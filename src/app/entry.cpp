@@ -4,10 +4,16 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <new>
+#include <string>
+#include <vector>
 
+#include "app/command_line_warnings.h"
 #include "app/generate.h"
 #include "app/options.h"
+#include "app/standard_output.h"
 #include "app/threads.h"
+#include "interrupt/interrupt_cleanup.h"
 #include "map/map.h"
 #include "random/random.h"
 
@@ -85,6 +91,8 @@ int zorvgen_run(int argc, char** argv, int32_t default_seed) {
   const char* name = program_name(argc, argv);
   RunSettings settings;
   char missing_letter = 0;
+  // Looked at before the parser moves the words around.
+  const std::vector<std::string> warnings = command_line_warnings(argc, argv);
   switch (read_command_line(argc, argv, default_seed, &settings, &missing_letter)) {
     case CommandLine::usage:
       print_usage(stdout, name);
@@ -99,9 +107,13 @@ int zorvgen_run(int argc, char** argv, int32_t default_seed) {
     case CommandLine::run:
       break;
   }
-  std::printf("Generating to '%s' using seed '%d'\n", settings.output_file_name.c_str(), settings.seed);
+  for (const std::string& warning : warnings) std::fprintf(stderr, "zorvgen: warning: %s\n", warning.c_str());
+  // A map written to standard output must not carry the status lines.
+  FILE* status = is_standard_output(settings.output_file_name) ? stderr : stdout;
+  std::fprintf(status, "Generating to '%s' using seed '%d'\n", settings.output_file_name.c_str(), settings.seed);
   rand_seed(static_cast<uint32_t>(settings.seed));
   draw_start_regions = settings.draw_start_regions;
+  fit_worker_threads_to_memory();
   pin_worker_threads();
   generate_map();
   int reason = 0;
@@ -110,7 +122,7 @@ int zorvgen_run(int argc, char** argv, int32_t default_seed) {
     std::fprintf(stderr, "zorvgen: cannot write '%s': %s\n", settings.output_file_name.c_str(), std::strerror(reason));
     return 1;
   }
-  std::printf("Finished\n");
+  std::fprintf(status, "Finished\n");
   return 0;
 }
 
@@ -119,5 +131,14 @@ int zorvgen_main(int argc, char** argv) {
   // A pipe whose reader has gone then fails its write with EPIPE, which is
   // reported like any other write error instead of ending the run silently.
   std::signal(SIGPIPE, SIG_IGN);
-  return zorvgen_run(argc, argv, now);
+  zorv::remove_temporary_files_on_interrupt();
+  // Whatever ran out (the map, the fields, the encoder's buffer), the files
+  // being written were abandoned on the way out.
+  try {
+    return zorvgen_run(argc, argv, now);
+  } catch (const std::bad_alloc&) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "zorvgen: out of memory\n");
+    return 1;
+  }
 }

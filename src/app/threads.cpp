@@ -7,6 +7,38 @@
 #include <cstdlib>
 #include <vector>
 
+namespace {
+
+// The mutex is held until every probe exists, so that they all live at once.
+void* wait_for_release(void* release) {
+  pthread_mutex_lock(static_cast<pthread_mutex_t*>(release));
+  pthread_mutex_unlock(static_cast<pthread_mutex_t*>(release));
+  return nullptr;
+}
+
+}  // namespace
+
+int creatable_thread_count(int wanted) {
+  constexpr int MOST_PROBED = 1024;
+  pthread_t probes[MOST_PROBED];
+  const int extra = wanted - 1 < MOST_PROBED ? wanted - 1 : MOST_PROBED;
+  pthread_mutex_t release = PTHREAD_MUTEX_INITIALIZER;
+  pthread_mutex_lock(&release);
+  int made = 0;
+  while (made < extra && pthread_create(&probes[made], nullptr, wait_for_release, &release) == 0) ++made;
+  pthread_mutex_unlock(&release);
+  for (int i = 0; i < made; ++i) pthread_join(probes[i], nullptr);
+  pthread_mutex_destroy(&release);
+  return made == extra ? wanted : made + 1;
+}
+
+void fit_worker_threads_to_memory() {
+  const int wanted = omp_get_max_threads();
+  if (wanted < 2) return;
+  const int possible = creatable_thread_count(wanted);
+  if (possible < wanted) omp_set_num_threads(possible);
+}
+
 void pin_worker_threads() {
   if (std::getenv("OMP_PROC_BIND") || std::getenv("GOMP_CPU_AFFINITY")) return;
   cpu_set_t allowed;

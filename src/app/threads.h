@@ -6,3 +6,13 @@
 // on the same core and spend the run competing for it. Leaves the choice to
 // the user where OMP_PROC_BIND or GOMP_CPU_AFFINITY says how to bind.
 void pin_worker_threads();
+
+// How many threads, the calling one included and at most `wanted`, can exist
+// at once when made with the default attributes, as libgomp makes its workers.
+// libgomp ends the process when it cannot make one (under a memory limit, for
+// instance), so the count is found out first, by making and joining them.
+int creatable_thread_count(int wanted);
+
+// Lowers OpenMP's thread count to what can be made; 1 runs on the calling
+// thread alone. The map is the same whatever the count.
+void fit_worker_threads_to_memory();
