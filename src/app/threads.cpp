@@ -3,6 +3,7 @@
 #include <omp.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/mman.h>
 
 #include <cstdlib>
 #include <vector>
@@ -18,10 +19,14 @@ void* wait_for_release(void* release) {
 
 }  // namespace
 
-int creatable_thread_count(int wanted) {
+int creatable_thread_count(int wanted, size_t headroom_bytes) {
   constexpr int MOST_PROBED = 1024;
   pthread_t probes[MOST_PROBED];
   const int extra = wanted - 1 < MOST_PROBED ? wanted - 1 : MOST_PROBED;
+  // Address space only, never touched: it stands for what the run allocates
+  // once its threads exist.
+  void* headroom = mmap(nullptr, headroom_bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (headroom == MAP_FAILED) return 1;
   pthread_mutex_t release = PTHREAD_MUTEX_INITIALIZER;
   pthread_mutex_lock(&release);
   int made = 0;
@@ -29,13 +34,16 @@ int creatable_thread_count(int wanted) {
   pthread_mutex_unlock(&release);
   for (int i = 0; i < made; ++i) pthread_join(probes[i], nullptr);
   pthread_mutex_destroy(&release);
+  munmap(headroom, headroom_bytes);
   return made == extra ? wanted : made + 1;
 }
 
 void fit_worker_threads_to_memory() {
+  // The encoder's buffer and its column offsets, with room to spare.
+  constexpr size_t RUN_HEADROOM_BYTES = size_t(16) << 20;
   const int wanted = omp_get_max_threads();
   if (wanted < 2) return;
-  const int possible = creatable_thread_count(wanted);
+  const int possible = creatable_thread_count(wanted, RUN_HEADROOM_BYTES);
   if (possible < wanted) omp_set_num_threads(possible);
 }
 
