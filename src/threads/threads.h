@@ -1,6 +1,8 @@
 // How many threads a run's parallel loops use, and where the executables put them.
 #pragma once
 
+#include <cstddef>
+
 namespace zorv {
 
 // The threads a run should use now: OMP_NUM_THREADS when it holds a positive
@@ -13,6 +15,14 @@ int automatic_thread_count();
 // process may use, the CPUs online, the tasks running machine-wide without the
 // caller, and OMP_NUM_THREADS (null when unset).
 int thread_count_for(int allowed_cpus, int online_cpus, int other_running_tasks, const char* omp_num_threads);
+
+// How many threads, the calling one included and at most `wanted`, can exist
+// at once when made with the default attributes, as the OpenMP runtime makes
+// its workers, while headroom_bytes of address space stay free for what the
+// run allocates afterwards. The runtime ends the process when it cannot make
+// one (under a memory limit, for instance), so the count is found out first,
+// by making and joining them.
+int creatable_thread_count(int wanted, std::size_t headroom_bytes = std::size_t(16) << 20);
 
 // For executables only, before the first parallel loop: makes `count` the
 // parallel loops' thread count (omp_set_num_threads), starts the workers and
