@@ -195,7 +195,10 @@ inline float corner_at(const CornerTerm& term, double y_offset) {
 // instruction (four on machines with AVX2, chosen when the program loads).
 // Every rounding point is the one noise3 has; vector instructions round as
 // the scalar ones do, and nothing is contracted into fused multiply-adds.
+// Other targets (WebAssembly, ARM) have no AVX2 to choose and take one build.
+#if defined(__x86_64__) || defined(__i386__)
 __attribute__((target_clones("avx2", "default")))
+#endif
 void blend_cell(const CellCorners& cell, const NoiseAxisRow& ys, int from, int to, float u, float w, double* out) {
   const CornerTerm* t = cell.term;
   for (int s = from; s < to; ++s) {
