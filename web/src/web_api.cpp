@@ -17,6 +17,16 @@ namespace {
 
 enum View : int { TOP_VIEW = 0, ISO_VIEW = 1 };
 
+// What the worker is told, independent of the platform's errno numbers.
+enum WebStatus : int { WEB_OK = 0, WEB_OUT_OF_MEMORY = 1, WEB_NO_MAP = 2, WEB_FAILED = 3 };
+
+int web_status(int error) {
+  if (error == 0) return WEB_OK;
+  if (error == ENOMEM) return WEB_OUT_OF_MEMORY;
+  if (error == EINVAL) return WEB_NO_MAP;
+  return WEB_FAILED;
+}
+
 struct CurrentMap {
   unsigned char* vxl = nullptr;
   size_t vxl_size = 0;
@@ -71,26 +81,27 @@ int decode_current_map() {
 
 extern "C" {
 
-// 0, or an errno value (ENOMEM when memory ran out).
+// flags as for zorv_generate_vxl. Returns a WebStatus.
 EMSCRIPTEN_KEEPALIVE int web_generate(int32_t seed, unsigned flags) {
   forget_map();
-  return zorv_generate_vxl(seed, flags, &current.vxl, &current.vxl_size);
+  return web_status(zorv_generate_vxl(seed, flags, &current.vxl, &current.vxl_size));
 }
 
 EMSCRIPTEN_KEEPALIVE const unsigned char* web_vxl_data() { return current.vxl; }
 EMSCRIPTEN_KEEPALIVE size_t web_vxl_size() { return current.vxl_size; }
 
 // Draws one preview (0 top view, 1 iso view) of the current map into the
-// picture below. 0, ENOMEM, or EINVAL when there is no map or it does not read back.
+// picture below. Returns a WebStatus: WEB_NO_MAP when there is no map or
+// its file does not read back.
 EMSCRIPTEN_KEEPALIVE int web_render(int view) {
-  if (!current.vxl) return EINVAL;
+  if (!current.vxl) return WEB_NO_MAP;
   try {
-    if (const int status = decode_current_map()) return status;
+    if (const int error = decode_current_map()) return web_status(error);
     keep_as_rgba(view == ISO_VIEW ? render_iso_view(current.voxels) : render_top_view(current.voxels));
   } catch (const std::bad_alloc&) {
-    return ENOMEM;
+    return WEB_OUT_OF_MEMORY;
   }
-  return 0;
+  return WEB_OK;
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* web_picture_data() { return picture.rgba.data(); }
