@@ -111,7 +111,7 @@ async function checkFailures(browser) {
   const fromFile = await browser.newPage();
   await fromFile.goto(cases.fileUrl, { waitUntil: 'load' });
   const notice = await visibleText(fromFile, 'file-notice');
-  report(/http\.server/.test(notice), 'opened as a file, the page says how to serve it', notice.slice(0, 60));
+  report(/http\.server/.test(notice), 'opened as a file, the page says how to serve it', notice.replace(/\s+/g, ' ').slice(0, 60));
   await fromFile.close();
 }
 
