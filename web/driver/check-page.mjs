@@ -1,16 +1,18 @@
 // Checks the map maker in a real browser. Usage:
 //   node check-page.mjs CASES.json
-// CASES.json: { "base": "http://127.0.0.1:PORT", "screenshot": "path.png",
+// CASES.json: { "served": "FOLDER", "fileUrl": "file://...", "screenshot": "path.png",
 //   "maps": [{ "query": "?seed=1", "sha256": "..." }, ...],
 //   "typed": { "seed": "-7", "startRegions": true, "sha256": "..." } }
-// The site is served at base/site/, a copy whose zorv.wasm is broken at
-// base/broken-wasm/, and file:// opens fileUrl. Prints one line per check and
+// FOLDER holds the site in site/ and a copy whose zorv.wasm is broken in
+// broken-wasm/; it is served from 127.0.0.1, and file:// opens fileUrl. Prints one line per check and
 // exits 1 when any fails.
 import { readFileSync } from 'node:fs';
 import { waitForOutcome, withBrowser } from './browser.mjs';
+import { serve } from './serve.mjs';
 
 const cases = JSON.parse(readFileSync(process.argv[2], 'utf8'));
-const site = `${cases.base}/site/`;
+const server = await serve(cases.served);
+const site = `${server.base}/site/`;
 let failures = 0;
 
 function report(ok, what, detail = '') {
@@ -104,7 +106,7 @@ async function visibleText(page, id) {
 }
 
 async function checkFailures(browser) {
-  const broken = await openPage(browser, `${cases.base}/broken-wasm/?seed=1`);
+  const broken = await openPage(browser, `${server.base}/broken-wasm/?seed=1`);
   const outcome = await waitForOutcome(broken);
   report(/WebAssembly/.test(outcome.error) && outcome.sha256 === '', 'a broken .wasm shows an error', outcome.error);
   await broken.close();
@@ -121,4 +123,5 @@ await withBrowser(async (browser) => {
   await checkBadSeeds(browser);
   await checkFailures(browser);
 });
+server.stop();
 process.exit(failures ? 1 : 0);

@@ -120,6 +120,7 @@ function showMap(map) {
   drawPicture($('iso-view'), map.iso);
   $('result-seed').textContent = `${map.seed}${map.startRegions ? ' (start regions outlined)' : ''}`;
   $('generation-time').textContent = `${Math.round(map.generationMs)} ms`;
+  $('generation-time').dataset.ms = String(map.generationMs);
   $('vxl-size').textContent = `${(map.vxl.length / 1048576).toFixed(2)} MiB`;
   $('vxl-sha256').textContent = map.sha256 ?? '';
   $('vxl-sha256').title = map.sha256 ? '' : 'The browser offers SHA-256 only to pages served over https or from this machine.';
