@@ -3,8 +3,8 @@
 // CASES.json: { "served": "FOLDER", "fileUrl": "file://...", "screenshot": "path.png",
 //   "maps": [{ "query": "?seed=1", "sha256": "..." }, ...],
 //   "typed": { "seed": "-7", "startRegions": true, "sha256": "..." } }
-// FOLDER holds the site in site/ and a copy whose zorv.wasm is broken in
-// broken-wasm/; it is served from 127.0.0.1, and file:// opens fileUrl. Prints one line per check and
+// FOLDER holds the site in site/, a copy whose zorv.wasm is broken in
+// broken-wasm/ and one whose memory cannot grow enough in tight-memory/; it is served from 127.0.0.1, and file:// opens fileUrl. Prints one line per check and
 // exits 1 when any fails.
 import { readFileSync } from 'node:fs';
 import { waitForOutcome, withBrowser } from './browser.mjs';
@@ -110,6 +110,13 @@ async function checkFailures(browser) {
   const outcome = await waitForOutcome(broken);
   report(/WebAssembly/.test(outcome.error) && outcome.sha256 === '', 'a broken .wasm shows an error', outcome.error);
   await broken.close();
+  const tight = await openPage(browser, `${server.base}/tight-memory/?seed=1`);
+  const starved = await waitForOutcome(tight);
+  report(/^Out of memory/.test(starved.error) && starved.sha256 === '', 'memory that runs out shows an error', starved.error);
+  await tight.click('#generate');
+  const again = await waitForOutcome(tight);
+  report(/^Out of memory/.test(again.error), 'after running out of memory the next map starts a fresh module', again.error);
+  await tight.close();
   const fromFile = await browser.newPage();
   await fromFile.goto(cases.fileUrl, { waitUntil: 'load' });
   const notice = await visibleText(fromFile, 'file-notice');

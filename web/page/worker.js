@@ -70,12 +70,18 @@ async function makeMap({ id, seed, startRegions }) {
   postMessage({ type: 'done', id, seed, startRegions, vxl, sha256, generationMs, top, iso, exports }, transfer);
 }
 
+const OUT_OF_MEMORY = 'Out of memory: the browser did not give the map maker the memory a map needs (about 125 MiB). '
+  + 'Close other tabs or windows and try again.';
+
 // What went wrong, for the page; fatal when the module can no longer be used.
 function describe(error) {
   // Without exception support in the module, a C++ exception (only
   // std::bad_alloc can be thrown) reaches JavaScript as a bare number.
-  if (typeof error === 'number') return { message: 'Out of memory: the browser gave the map maker too little memory.', fatal: true };
-  // An abort or a trap leaves the module in an unknown state.
+  if (typeof error === 'number') return { message: OUT_OF_MEMORY, fatal: true };
+  // An abort or a trap leaves the module in an unknown state; the module
+  // aborts with "(OOM)" when its memory cannot grow.
+  if (error instanceof WebAssembly.RuntimeError && /\(OOM\)/.test(error.message))
+    return { message: OUT_OF_MEMORY, fatal: true };
   if (error instanceof WebAssembly.RuntimeError) return { message: `The map maker stopped: ${error.message}`, fatal: true };
   return { message: String(error?.message ?? error), fatal: Boolean(error?.fatal) };
 }
