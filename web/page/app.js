@@ -15,7 +15,7 @@ let worker = null;
 let pendingId = 0;       // the request whose answer is awaited; 0 when idle
 let requestCount = 0;
 let current = null;      // the map on show: its settings, file and pictures
-let stageStarted = 0;
+let requestStarted = 0;
 let ticker = 0;
 
 // ---- messages ------------------------------------------------------------
@@ -39,12 +39,10 @@ function setBusy(busy) {
   if (busy) ticker = setInterval(showStage, 100);
 }
 
+// The stage the worker is in, and the time since the map was asked for.
 function showStage(stage) {
-  if (typeof stage === 'string') {
-    $('progress-text').dataset.stage = stage;
-    stageStarted = performance.now();
-  }
-  const seconds = ((performance.now() - stageStarted) / 1000).toFixed(1);
+  if (typeof stage === 'string') $('progress-text').dataset.stage = stage;
+  const seconds = ((performance.now() - requestStarted) / 1000).toFixed(1);
   $('progress-text').textContent = `${STAGE_TEXT[$('progress-text').dataset.stage] ?? 'Working…'} ${seconds} s`;
 }
 
@@ -90,6 +88,7 @@ function requestMap(seed, startRegions) {
   $('command-line').textContent = `zorvgen -s ${seed}${startRegions ? ' -d' : ''} -o ${fileName(seed, startRegions, 'vxl')}`;
   if (!worker) startWorker();
   pendingId = ++requestCount;
+  requestStarted = performance.now();
   setBusy(true);
   showStage('loading');
   worker.postMessage({ id: pendingId, seed, startRegions });
