@@ -70,6 +70,8 @@ bool encode_into(PngContext& context, const PngImage& image, png_bytep* rows) {
     return false;
   }
   png_set_write_fn(png, &context, write_to_memory, flush_nothing);
+  // Level 3 measured a third of level 6's time on a map's colour map, for 4 % more bytes.
+  png_set_compression_level(png, 3);
   png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), image.bit_depth, image.colour_type,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
