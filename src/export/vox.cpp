@@ -191,7 +191,15 @@ VoxExport export_vox(const VxlMap& map, bool surface_only) {
 
 namespace {
 
+// Limits that no editor's world of a map's size comes near, so that a hostile
+// file cannot make the reader take unbounded memory or time (a group may name
+// the same child many times over, at every level).
 constexpr int MAX_NODE_DEPTH = 64;
+constexpr size_t MAX_MODELS = 4096;
+constexpr size_t MAX_NODES = 1 << 16;
+constexpr size_t MAX_PLACEMENTS = 4096;
+constexpr size_t MAX_NODE_VISITS = 1 << 16;
+constexpr uint64_t MAX_PLACED_VOXELS = uint64_t(4) * 512 * 512 * 64;
 
 struct Chunk {
   char id[5];
@@ -326,6 +334,7 @@ class VoxReader {
       if (model.size_x < 1 || model.size_y < 1 || model.size_z < 1 || model.size_x > VOX_MODEL_SIDE ||
           model.size_y > VOX_MODEL_SIDE || model.size_z > VOX_MODEL_SIDE)
         return fail("model " + std::to_string(models_.size()) + " has a size outside 1..256");
+      if (models_.size() == MAX_MODELS) return fail("more than " + std::to_string(MAX_MODELS) + " models");
       models_.push_back(model);
       sized_ = true;
     } else if (id == "XYZI") {
@@ -375,6 +384,7 @@ class VoxReader {
       if (c.ok() && count > 0) node.model = c.i32();
     }
     if (!c.ok()) return fail(id + " chunk of node " + std::to_string(node_id) + " is cut off");
+    if (nodes_.size() == MAX_NODES) return fail("more than " + std::to_string(MAX_NODES) + " scene nodes");
     if (!nodes_.emplace(node_id, node).second) return fail("node " + std::to_string(node_id) + " appears twice");
     return true;
   }
@@ -384,6 +394,7 @@ class VoxReader {
     const auto found = nodes_.find(id);
     if (found == nodes_.end()) return fail("the scene refers to a missing node " + std::to_string(id));
     if (depth > MAX_NODE_DEPTH) return fail("the scene is nested too deep (or loops)");
+    if (++visits_ > MAX_NODE_VISITS) return fail("the scene has too many nodes along its paths");
     const Node& node = found->second;
     if (node.kind == Node::TRANSFORM) {
       if (!node.rotation.empty() && node.rotation != "4")
@@ -394,6 +405,9 @@ class VoxReader {
       if (node.model < 0 || size_t(node.model) >= models_.size())
         return fail("node " + std::to_string(id) + " shows a missing model " + std::to_string(node.model));
       const ModelData& m = models_[size_t(node.model)];
+      placed_voxels_ += m.count;
+      if (placements_.size() == MAX_PLACEMENTS || placed_voxels_ > MAX_PLACED_VOXELS)
+        return fail("the scene shows more models or voxels than a map can hold");
       placements_.push_back({node.model, tx - m.size_x / 2, ty - m.size_y / 2, tz - m.size_z / 2});
       return true;
     }
@@ -404,6 +418,7 @@ class VoxReader {
 
   bool place_models() {
     if (nodes_.empty()) {
+      // Without a scene every model stands at the origin.
       for (size_t m = 0; m < models_.size(); ++m) placements_.push_back({int(m), 0, 0, 0});
     } else if (!visit(0, 0, 0, 0, 0)) {
       return false;
@@ -444,6 +459,8 @@ class VoxReader {
   std::vector<ModelData> models_;
   std::map<int32_t, Node> nodes_;
   std::vector<Placement> placements_;
+  size_t visits_ = 0;
+  uint64_t placed_voxels_ = 0;
   bool sized_ = false;
   bool have_palette_ = false;
 };

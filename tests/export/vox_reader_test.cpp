@@ -194,6 +194,14 @@ std::vector<BadVox> bad_files() {
            .chunk("RGBA", palette())
            .bytes(),
        "missing model 4"},
+      {"a group naming the same child over and over", [] {
+         VoxFile file;
+         file.chunk("SIZE", size_chunk(8, 8, 8)).chunk("XYZI", one_voxel()).chunk("nTRN", transform(0, 1, ""));
+         // Four levels of 64 children each would be 16 million shapes.
+         for (int level = 1; level <= 4; ++level) file.chunk("nGRP", group(level, std::vector<int>(64, level + 1)));
+         return file.chunk("nSHP", shape(5, 0)).chunk("RGBA", palette()).bytes();
+       }(),
+       "more models or voxels than a map can hold"},
       {"a loop in the scene",
        VoxFile()
            .chunk("SIZE", size_chunk(8, 8, 8))
