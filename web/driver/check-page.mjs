@@ -1,13 +1,18 @@
 // Checks the map maker in a real browser. Usage:
 //   node check-page.mjs CASES.json
 // CASES.json: { "served": "FOLDER", "fileUrl": "file://...", "screenshot": "path.png",
-//   "maps": [{ "query": "?seed=1", "sha256": "..." }, ...],
+//   "maps": [{ "query": "?seed=1", "sha256": "...",
+//              "downloads": [{ "extension": "vox", "name": "zorv-1.vox", "sha256": "..." }, ...] }, ...],
+//   "downloadFolder": "FOLDER",
 //   "typed": { "seed": "-7", "startRegions": true, "sha256": "..." } }
 // FOLDER holds the site in site/, a copy whose zorv.wasm is broken in
-// broken-wasm/ and one whose memory cannot grow enough in tight-memory/; it is served from 127.0.0.1, and file:// opens fileUrl. Prints one line per check and
-// exits 1 when any fails.
+// broken-wasm/ and one whose memory cannot grow enough in tight-memory/; it is
+// served from 127.0.0.1, and file:// opens fileUrl. A map's downloads are the
+// files its buttons save (into downloadFolder), by extension. Prints one line
+// per check and exits 1 when any fails.
+import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
-import { waitForOutcome, withBrowser } from './browser.mjs';
+import { catchDownloads, waitForOutcome, withBrowser } from './browser.mjs';
 import { serve } from './serve.mjs';
 
 const cases = JSON.parse(readFileSync(process.argv[2], 'utf8'));
@@ -50,13 +55,34 @@ async function canvasSample(page, id) {
   }, id);
 }
 
+// The .vxl has a button of its own; the exports one each in #export-downloads.
+function downloadButton(extension) {
+  return extension === 'vxl' ? '#download-vxl' : `#export-downloads button[data-extension="${extension}"]`;
+}
+
+async function checkDownloads(page, map, catchDownload) {
+  for (const expected of map.downloads ?? []) {
+    const what = `the .${expected.extension} of ${map.query}`;
+    try {
+      const saved = await catchDownload(() => page.click(downloadButton(expected.extension)));
+      const sha256 = createHash('sha256').update(saved.bytes).digest('hex');
+      report(saved.name === expected.name && sha256 === expected.sha256, `${what} is zorvtool's file`,
+        `${saved.name} (${saved.bytes.length} bytes) ${sha256} vs ${expected.name} ${expected.sha256}`);
+    } catch (error) {
+      report(false, `${what} downloads`, error.message);
+    }
+  }
+}
+
 async function checkSharedLinks(browser) {
+  const catchDownload = await catchDownloads(browser, cases.downloadFolder);
   for (const [index, map] of cases.maps.entries()) {
     const page = await openPage(browser, site + map.query);
     const outcome = await waitForOutcome(page);
     report(outcome.sha256 === map.sha256, `link ${map.query} makes zorvgen's map`,
       outcome.error || `page ${outcome.sha256 || '(none)'} vs zorvgen ${map.sha256}`);
     console.log(`     generated in ${outcome.generationMs}, first map ${Math.round(outcome.firstMapMs)} ms after navigation`);
+    await checkDownloads(page, map, catchDownload);
     if (index === 0) {
       const top = await canvasSample(page, 'top-view');
       const iso = await canvasSample(page, 'iso-view');

@@ -17,6 +17,7 @@ let requestCount = 0;
 let current = null;      // the map on show: its settings, file and pictures
 let requestStarted = 0;
 let ticker = 0;
+const exportRequests = new Map();  // id -> { resolve, reject } of an export on its way
 
 // ---- messages ------------------------------------------------------------
 
@@ -57,19 +58,32 @@ function startWorker() {
   };
 }
 
-function stopWorker() {
+function stopWorker(reason) {
   worker?.terminate();
   worker = null;
+  for (const { reject } of exportRequests.values()) reject(new Error(reason));
+  exportRequests.clear();
 }
 
 function fail(text, fatal) {
-  if (fatal) stopWorker();  // the next request starts afresh
+  if (fatal) stopWorker(text);  // the next request starts afresh
   pendingId = 0;
   setBusy(false);
   showError(text);
 }
 
 function onWorkerMessage(message) {
+  const exportRequest = exportRequests.get(message.id);
+  if (exportRequest) {
+    exportRequests.delete(message.id);
+    if (message.type === 'exported') {
+      exportRequest.resolve(message.bytes);
+    } else {
+      exportRequest.reject(new Error(message.message));
+      if (message.fatal) fail(message.message, true);
+    }
+    return;
+  }
   if (message.id !== pendingId) return;
   if (message.type === 'progress') showStage(message.stage);
   else if (message.type === 'error') fail(message.message, message.fatal);
@@ -91,7 +105,18 @@ function requestMap(seed, startRegions) {
   requestStarted = performance.now();
   setBusy(true);
   showStage('loading');
-  worker.postMessage({ id: pendingId, seed, startRegions });
+  worker.postMessage({ type: 'make', id: pendingId, seed, startRegions });
+}
+
+// The bytes of one export of a map, made by the worker from the map's file:
+// they do not depend on which map the worker made last.
+function requestExport(map, label) {
+  if (!worker) startWorker();
+  const id = ++requestCount;
+  const vxl = map.vxl.slice();
+  worker.postMessage({ type: 'export', id, label, vxl, seed: map.seed, name: mapName(map.seed, map.startRegions) },
+    [vxl.buffer]);
+  return new Promise((resolve, reject) => exportRequests.set(id, { resolve, reject }));
 }
 
 // ---- the map on show -----------------------------------------------------
@@ -102,9 +127,14 @@ function linkTo(seed, startRegions) {
   return `${location.pathname}?${query}`;
 }
 
-// zorv-SEED.vxl; a map with the start regions outlined is other bytes and says so.
+// zorv-SEED; a map with the start regions outlined is other bytes and says so.
+// Its files are named after it (the server's .txt carries the name inside too).
+function mapName(seed, startRegions) {
+  return `zorv-${seed}${startRegions ? '-d' : ''}`;
+}
+
 function fileName(seed, startRegions, extension, view = '') {
-  return `zorv-${seed}${startRegions ? '-d' : ''}${view ? `-${view}` : ''}.${extension}`;
+  return `${mapName(seed, startRegions)}${view ? `-${view}` : ''}.${extension}`;
 }
 
 function drawPicture(canvas, { width, height, rgba }) {
@@ -130,17 +160,34 @@ function showMap(map) {
   if (!performance.getEntriesByName('first-map').length) performance.mark('first-map');
 }
 
-// One button per further export the worker made (.vox, server .txt, ...).
+// One button per further export the worker offers (.vox, server .txt, ...).
 function showExportButtons(map) {
   const place = $('export-downloads');
   place.replaceChildren();
-  for (const [name, { extension, bytes }] of Object.entries(map.exports ?? {})) {
+  for (const { label, extension } of map.exports ?? []) {
     const button = document.createElement('button');
     button.type = 'button';
     button.className = 'secondary';
-    button.textContent = `${name} .${extension}`;
-    button.onclick = () => download(new Blob([bytes]), fileName(map.seed, map.startRegions, extension));
+    button.dataset.extension = extension;
+    button.textContent = `${label} .${extension}`;
+    button.onclick = () => downloadExport(button, map, label, extension);
     place.append(button);
+  }
+}
+
+async function downloadExport(button, map, label, extension) {
+  const text = button.textContent;
+  button.disabled = true;
+  button.textContent = `Making the .${extension}…`;
+  showError('');
+  try {
+    const bytes = await requestExport(map, label);
+    download(new Blob([bytes]), fileName(map.seed, map.startRegions, extension));
+  } catch (error) {
+    showError(`The .${extension} could not be made: ${error.message}`);
+  } finally {
+    button.disabled = false;
+    button.textContent = text;
   }
 }
 

@@ -1,13 +1,16 @@
 // What the page's worker calls: make a map, hand out its file and its
-// previews as RGBA pictures. Every result lives in wasm memory until the next
+// previews as RGBA pictures, and export a map's file for editors and servers. Every result lives in wasm memory until the next
 // map is made; the worker copies what it needs out of the heap.
 #include <emscripten/emscripten.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <new>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "export/export.h"
 #include "picture/picture.h"
 #include "vxl/vxl.h"
 #include "zorv/zorv.h"
@@ -31,7 +34,7 @@ struct CurrentMap {
   unsigned char* vxl = nullptr;
   size_t vxl_size = 0;
   bool decoded = false;
-  VxlMap voxels;  // the file read back, for the previews (and the exports)
+  VxlMap voxels;  // the file read back, for the previews
 };
 
 struct RgbaPicture {
@@ -43,10 +46,23 @@ struct RgbaPicture {
 CurrentMap current;
 RgbaPicture picture;
 
+// What the worker hands in for an export (a map's file, a map's name) and
+// what the export made; each kept until the next call that replaces it, or
+// the next map, which wants the room.
+std::vector<unsigned char> input;
+std::vector<uint8_t> exported;
+
+template <typename T>
+void release(std::vector<T>& bytes) {
+  std::vector<T>().swap(bytes);
+}
+
 void forget_map() {
   zorv_free(current.vxl);
   current = CurrentMap{};
   picture = RgbaPicture{};
+  release(input);
+  release(exported);
 }
 
 // The canvas wants four bytes a pixel; the renderers give three.
@@ -108,9 +124,53 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* web_picture_data() { return picture.rgba.dat
 EMSCRIPTEN_KEEPALIVE int web_picture_width() { return picture.width; }
 EMSCRIPTEN_KEEPALIVE int web_picture_height() { return picture.height; }
 
-// The exports of the map (.vox, the server's .txt) belong here: each one a
-// function that makes its bytes from the current map and hands them out like
-// web_vxl_data and web_vxl_size; the worker lists them in its EXPORTS table.
+// The exports work on a map's file handed in through web_input rather than on
+// the map made last, so a download never depends on what the module holds
+// by then; and they read the file as zorvtool export reads it, so both give
+// the same bytes. Each returns a WebStatus and leaves its bytes for
+// web_export_data and web_export_size.
+
+// Room for size bytes of input, or null when there is no memory for them.
+EMSCRIPTEN_KEEPALIVE unsigned char* web_input(size_t size) {
+  try {
+    input.assign(size, 0);
+  } catch (const std::bad_alloc&) {
+    release(input);
+    return nullptr;
+  }
+  return input.data();
+}
+
+// The input holds a .vxl file: the .vox of its map (every solid voxel).
+EMSCRIPTEN_KEEPALIVE int web_export_vox() {
+  release(exported);
+  try {
+    VxlMap map;
+    VxlFault fault;
+    const bool read = vxl_decode(input.data(), input.size(), VXL_DEFAULT_SIZE, VXL_DEFAULT_SIZE, map, fault);
+    release(input);
+    if (!read) return WEB_NO_MAP;
+    exported = export_vox(map, false).bytes;
+  } catch (const std::bad_alloc&) {
+    return WEB_OUT_OF_MEMORY;
+  }
+  return WEB_OK;
+}
+
+// The input holds the map's name (UTF-8): the server's metadata file for the
+// map made from seed.
+EMSCRIPTEN_KEEPALIVE int web_export_server_txt(int32_t seed) {
+  release(exported);
+  try {
+    exported = server_txt(std::string(input.begin(), input.end()), seed);
+  } catch (const std::bad_alloc&) {
+    return WEB_OUT_OF_MEMORY;
+  }
+  return WEB_OK;
+}
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* web_export_data() { return exported.data(); }
+EMSCRIPTEN_KEEPALIVE size_t web_export_size() { return exported.size(); }
 
 }  // extern "C"
 }  // namespace zorv
