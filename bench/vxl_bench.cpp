@@ -15,6 +15,8 @@
 #include "vxl/vxl.h"
 #include "vxl/vxl_check.h"
 
+namespace zorv {
+
 namespace {
 
 // Until the stages draw real maps, rolling ground with scattered trees stands
@@ -106,3 +108,5 @@ void BM_RenderIso(benchmark::State& state) {
 BENCHMARK(BM_RenderIso)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace zorv

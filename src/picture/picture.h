@@ -8,6 +8,8 @@
 
 #include "vxl/vxl.h"
 
+namespace zorv {
+
 // 8-bit RGB, rows from the top, three bytes per pixel.
 struct Picture {
   int width = 0;
@@ -31,3 +33,5 @@ Picture scale_picture(const Picture& picture, int scale);
 // Writes an RGB PNG, compressed for speed over size. On failure returns false
 // with a message and leaves no file behind.
 bool write_png(const Picture& picture, const std::string& path, std::string& error);
+
+}  // namespace zorv

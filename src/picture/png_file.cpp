@@ -8,6 +8,8 @@
 
 #include "picture/picture.h"
 
+namespace zorv {
+
 namespace {
 
 struct PngError {
@@ -63,3 +65,5 @@ bool write_png(const Picture& picture, const std::string& path, std::string& err
   std::remove(path.c_str());  // no half-written picture left behind
   return false;
 }
+
+}  // namespace zorv

@@ -3,6 +3,8 @@
 #include "tool/tool.h"
 #include "vxl/vxl_check.h"
 
+namespace zorv {
+
 namespace {
 
 const char* const HELP =
@@ -59,3 +61,5 @@ int check_command(const Words& words) {
   std::fflush(stdout);
   return all_good ? 0 : EXIT_BAD_FILE;
 }
+
+}  // namespace zorv

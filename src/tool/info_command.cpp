@@ -3,6 +3,8 @@
 #include "tool/tool.h"
 #include "vxl/vxl_stats.h"
 
+namespace zorv {
+
 namespace {
 
 const char* const HELP =
@@ -99,3 +101,5 @@ int info_command(const Words& words) {
     print_text(files[0], file_bytes, stats);
   return 0;
 }
+
+}  // namespace zorv

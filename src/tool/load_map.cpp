@@ -1,5 +1,7 @@
 #include "tool/tool.h"
 
+namespace zorv {
+
 bool load_map(const std::string& path, VxlMap& map, uint64_t& file_bytes, std::string& message) {
   std::vector<uint8_t> bytes;
   std::string error;
@@ -16,3 +18,5 @@ bool load_map(const std::string& path, VxlMap& map, uint64_t& file_bytes, std::s
   }
   return true;
 }
+
+}  // namespace zorv

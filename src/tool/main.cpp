@@ -1,3 +1,3 @@
 #include "tool/tool.h"
 
-int main(int argc, char** argv) { return run_zorvtool(Words(argv + 1, argv + argc)); }
+int main(int argc, char** argv) { return zorv::run_zorvtool(zorv::Words(argv + 1, argv + argc)); }

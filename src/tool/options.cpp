@@ -2,6 +2,8 @@
 
 #include "tool/tool.h"
 
+namespace zorv {
+
 bool OptionReader::next() {
   if (at_ >= words_.size()) return false;
   word_ = words_[at_++];
@@ -50,3 +52,5 @@ int OptionReader::usage_error(const std::string& message) const {
   std::fprintf(stderr, "zorvtool %s: %s\nTry 'zorvtool %s --help'.\n", command_, message.c_str(), command_);
   return EXIT_USAGE;
 }
+
+}  // namespace zorv

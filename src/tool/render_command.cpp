@@ -3,6 +3,8 @@
 #include "picture/picture.h"
 #include "tool/tool.h"
 
+namespace zorv {
+
 namespace {
 
 const char* const HELP =
@@ -67,3 +69,5 @@ int render_command(const Words& words) {
   }
   return 0;
 }
+
+}  // namespace zorv

@@ -9,6 +9,8 @@
 
 #include "vxl/vxl.h"
 
+namespace zorv {
+
 using Words = std::vector<std::string>;
 
 constexpr int EXIT_BAD_FILE = 1;
@@ -50,3 +52,5 @@ class OptionReader {
   std::string inline_value_;
   bool has_inline_value_ = false;
 };
+
+}  // namespace zorv

@@ -2,6 +2,8 @@
 
 #include "tool/tool.h"
 
+namespace zorv {
+
 namespace {
 
 const char* const USAGE =
@@ -34,3 +36,5 @@ int run_zorvtool(const Words& words) {
   std::fprintf(stderr, "zorvtool: unknown command '%s'\nTry 'zorvtool --help'.\n", command.c_str());
   return EXIT_USAGE;
 }
+
+}  // namespace zorv

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace zorv {
+
 const VxlRegion vxl_start_regions[2] = {
     {"blue", 16, 128, 128, 384},
     {"green", 384, 495, 128, 384},
@@ -136,3 +138,5 @@ std::vector<std::string> vxl_warning_texts(const VxlWarnings& warnings) {
     texts.push_back("the " + name + " start region has no ground above the bottom layer");
   return texts;
 }
+
+}  // namespace zorv

@@ -2,6 +2,8 @@
 
 #include "vxl/vxl.h"
 
+namespace zorv {
+
 namespace {
 
 constexpr int HEADER_BYTES = 4;
@@ -182,3 +184,5 @@ bool vxl_decode(const uint8_t* data, size_t size, int size_x, int size_y, VxlMap
   Decoder decoder(data, size, map, fault);
   return decoder.decode_all();
 }
+
+}  // namespace zorv

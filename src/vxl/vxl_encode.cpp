@@ -1,5 +1,7 @@
 #include "vxl/vxl.h"
 
+namespace zorv {
+
 namespace {
 
 // The first z from `from` on whose bit is set in mask; 64 if there is none.
@@ -77,3 +79,5 @@ void vxl_set_column(VxlMap& map, int x, int y, uint64_t solid, uint64_t coloured
   map.solid[column] = solid;
   map.coloured[column] = coloured;
 }
+
+}  // namespace zorv

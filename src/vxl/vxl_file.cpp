@@ -7,6 +7,8 @@
 
 #include "vxl/vxl.h"
 
+namespace zorv {
+
 namespace {
 
 struct FileCloser {
@@ -70,3 +72,5 @@ bool vxl_read_file(const std::string& path, uint64_t max_size, std::vector<uint8
   }
   return true;
 }
+
+}  // namespace zorv

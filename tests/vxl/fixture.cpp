@@ -10,6 +10,8 @@
 #include "map/map.h"
 #include "support/test_support.h"
 
+namespace zorv {
+
 namespace {
 
 void draw_ground() {
@@ -83,3 +85,5 @@ std::string case_name(const char* description) {
   for (const char* c = description; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
   return name;
 }
+
+}  // namespace zorv

@@ -8,6 +8,8 @@
 #include "fixture.h"
 #include "support/test_support.h"
 
+namespace zorv {
+
 namespace {
 
 struct Rgb {
@@ -125,3 +127,5 @@ TEST_F(FixturePicture, WritingIntoAMissingFolderFailsAndLeavesNoFile) {
 }
 
 }  // namespace
+
+}  // namespace zorv

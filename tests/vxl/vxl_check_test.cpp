@@ -5,6 +5,8 @@
 #include "fixture.h"
 #include "support/test_support.h"
 
+namespace zorv {
+
 namespace {
 
 constexpr uint64_t GROUND = vxl_bits(60, 64);  // the lowest four layers
@@ -91,3 +93,5 @@ INSTANTIATE_TEST_SUITE_P(Vxl, StartRegion, ::testing::ValuesIn(REGIONS),
 TEST(VxlCheck, TinyMapsHaveNoStartRegions) { EXPECT_TRUE(vxl_check(vxl_empty_map(4, 4)).flat_start_regions.empty()); }
 
 }  // namespace
+
+}  // namespace zorv

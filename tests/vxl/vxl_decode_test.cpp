@@ -7,6 +7,8 @@
 #include "support/test_support.h"
 #include "vxl/vxl.h"
 
+namespace zorv {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -212,3 +214,5 @@ TEST(VxlReadFile, StopsReadingAPipeOneBytePastTheLimit) {
 }
 
 }  // namespace
+
+}  // namespace zorv

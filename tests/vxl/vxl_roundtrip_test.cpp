@@ -7,6 +7,8 @@
 #include "support/test_support.h"
 #include "vxl/vxl.h"
 
+namespace zorv {
+
 namespace {
 
 // The arrays flipped into file order (z = 0 at the top) can be compared with
@@ -70,3 +72,5 @@ TEST(FixtureMap, DecodesToTheWrittenMapAndReencodesToTheSameBytes) {
 }
 
 }  // namespace
+
+}  // namespace zorv

@@ -8,6 +8,8 @@
 #include "map/map.h"
 #include "support/test_support.h"
 
+namespace zorv {
+
 namespace {
 
 // The figures counted straight from the written arrays, flipped into file order.
@@ -48,3 +50,5 @@ TEST(VxlStats, FixtureFiguresMatchTheArrays) {
 }
 
 }  // namespace
+
+}  // namespace zorv

@@ -14,6 +14,7 @@
 
 extern char** environ;
 
+namespace zorv {
 namespace {
 
 struct ToolRun {
@@ -225,3 +226,4 @@ TEST_F(Zorvtool, DoubleDashEndsTheOptions) {
 }
 
 }  // namespace
+}  // namespace zorv
