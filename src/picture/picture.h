@@ -30,6 +30,10 @@ Picture render_iso_view(const VxlMap& map);
 // Every pixel as a scale x scale block.
 Picture scale_picture(const Picture& picture, int scale);
 
+// The bytes of an RGB PNG file of the picture, compressed for speed over size.
+// Throws std::bad_alloc only.
+std::vector<uint8_t> encode_png(const Picture& picture);
+
 // Writes an RGB PNG, compressed for speed over size. On failure returns false
 // with a message and leaves no file behind.
 bool write_png(const Picture& picture, const std::string& path, std::string& error);

@@ -1,3 +1,12 @@
+#include <csignal>
+
 #include "tool/tool.h"
 
-int main(int argc, char** argv) { return zorv::run_zorvtool(zorv::Words(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+  // A reader that closes its end of a pipe early makes a write fail with
+  // EPIPE, which is reported like any other failed write.
+  std::signal(SIGPIPE, SIG_IGN);
+  zorv::CommandLine commands;
+  zorv::add_commands(commands);
+  return commands.run(argc, argv);
+}
