@@ -131,6 +131,7 @@ const std::vector<UsageCase> USAGE = {
     {{"help", "render"}, 0, "Usage: zorvtool render [OPTION...] FILE", ""},
     {{"render", "--help"}, 0, "  -o,--output PICTURE.png     the picture to write (required); - is standard output", ""},
     {{"check"}, 2, "", "zorvtool: FILE is required"},
+    {{"check", "--", "-odd.vxl"}, 1, "-odd.vxl: cannot read: No such file or directory", ""},
     {{"check", "--frob", "a.vxl"}, 2, "", "zorvtool: unknown option '--frob'"},
     {{"check", "--frob", "a.vxl"}, 2, "", "Try 'zorvtool check --help'."},
     {{"check", "-", "-"}, 2, "", "zorvtool: FILE: standard input (-) can be read only once"},
