@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
+#include <sstream>
 
 #include "tool/tool.h"
 
@@ -147,7 +149,12 @@ int CommandLine::run(int argc, const char* const* argv) {
     if (!candidate->parsed()) continue;
     const std::string unplaced = unplaced_words_message(candidate->remaining());
     if (!unplaced.empty()) return usage_error(unplaced, candidate);
-    return run();
+    try {
+      return run();
+    } catch (const std::bad_alloc&) {
+      std::fputs("zorvtool: out of memory\n", stderr);  // as zorvgen says it
+      return EXIT_BAD_FILE;
+    }
   }
   const std::vector<std::string> unplaced = app_.remaining();
   if (!unplaced.empty() && (unplaced.front().size() < 2 || unplaced.front()[0] != '-'))
