@@ -4,7 +4,11 @@
 
 #include "fort/fort.h"
 #include "map/map.h"
-#include "random/random.h"
+#include "random/noise.h"
+#include "random/rng.h"
+#include "bench_state.h"
+
+using namespace zorv;
 
 namespace {
 
@@ -13,9 +17,9 @@ namespace {
 void BM_BuildFort(benchmark::State& state) {
   uint32_t seed = 1;
   for (auto _ : state) {
-    rand_seed(seed++);
-    build_fort();
-    benchmark::DoNotOptimize(solid_map[map_index(450, 256, 5)]);
+    bench_stream().rand_seed(seed++);
+    build_fort(bench_map(), bench_stream());
+    benchmark::DoNotOptimize(bench_map().solid_map()[map_index(450, 256, 5)]);
   }
 }
 BENCHMARK(BM_BuildFort)->Unit(benchmark::kMicrosecond);

@@ -2,7 +2,10 @@
 // py = y*f/512, a fixed z, wraps f, f, 0. Items per second are noise3 calls.
 #include <benchmark/benchmark.h>
 
-#include "random/random.h"
+#include "random/noise.h"
+#include "random/rng.h"
+
+using namespace zorv;
 
 namespace {
 

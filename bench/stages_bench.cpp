@@ -5,14 +5,21 @@
 
 #include <string>
 
-#include "app/generate.h"
+#include "generator/run.h"
 #include "fort/fort.h"
 #include "map/map.h"
-#include "random/random.h"
+#include "random/noise.h"
+#include "random/rng.h"
 #include "terrain/terrain.h"
 #include "vegetation/vegetation.h"
-#if __has_include("app/threads.h")
+#if __has_include("threads/threads.h")
+#include "threads/threads.h"
+#define ZORV_PIN_THREADS() zorv::place_worker_threads(zorv::automatic_thread_count())
+#elif __has_include("app/threads.h")
 #include "app/threads.h"
+#include "bench_state.h"
+
+using namespace zorv;
 #define ZORV_PIN_THREADS() pin_worker_threads()
 #else
 #define ZORV_PIN_THREADS() (void)0
@@ -29,15 +36,15 @@ std::string output_path() {
 }
 
 void seed_after_terrain() {
-  rand_seed(SEED);
-  for (int i = 0; i < TERRAIN_DRAWS; ++i) rand_u32();
+  bench_stream().rand_seed(SEED);
+  for (int i = 0; i < TERRAIN_DRAWS; ++i) bench_stream().rand_u32();
 }
 
 void BM_generate_terrain(benchmark::State& state) {
   ZORV_PIN_THREADS();
   for (auto _ : state) {
-    rand_seed(SEED);
-    generate_terrain();
+    bench_stream().rand_seed(SEED);
+    generate_terrain(bench_map(), bench_stream(), bench_fields());
   }
 }
 
@@ -45,42 +52,39 @@ void BM_generate_terrain(benchmark::State& state) {
 // every column run is the same.
 void BM_plant_vegetation(benchmark::State& state) {
   ZORV_PIN_THREADS();
-  rand_seed(SEED);
-  generate_terrain();
+  bench_stream().rand_seed(SEED);
+  generate_terrain(bench_map(), bench_stream(), bench_fields());
   for (auto _ : state) {
     state.PauseTiming();
     seed_after_terrain();
     state.ResumeTiming();
-    plant_vegetation();
+    plant_vegetation(bench_map(), bench_stream(), bench_fields());
   }
 }
 
 void BM_build_fort(benchmark::State& state) {
   ZORV_PIN_THREADS();
-  rand_seed(SEED);
-  generate_map();
+  generate_bench_map(SEED);
   for (auto _ : state) {
-    rand_seed(SEED);
-    build_fort();
+    bench_stream().rand_seed(SEED);
+    build_fort(bench_map(), bench_stream());
   }
 }
 
 void BM_write_vxl(benchmark::State& state) {
   ZORV_PIN_THREADS();
-  rand_seed(SEED);
-  generate_map();
+  generate_bench_map(SEED);
   const std::string path = output_path();
   for (auto _ : state)
-    if (!write_vxl(path.c_str())) state.SkipWithError("cannot write the map");
+    if (!write_bench_map(path.c_str())) state.SkipWithError("cannot write the map");
 }
 
 void BM_whole_map(benchmark::State& state) {
   ZORV_PIN_THREADS();
   const std::string path = output_path();
   for (auto _ : state) {
-    rand_seed(SEED);
-    generate_map();
-    if (!write_vxl(path.c_str())) state.SkipWithError("cannot write the map");
+    generate_bench_map(SEED);
+    if (!write_bench_map(path.c_str())) state.SkipWithError("cannot write the map");
   }
 }
 

@@ -1,7 +1,11 @@
 #include <benchmark/benchmark.h>
 
-#include "random/random.h"
+#include "random/noise.h"
+#include "random/rng.h"
 #include "terrain/terrain.h"
+#include "bench_state.h"
+
+using namespace zorv;
 
 namespace {
 
@@ -9,7 +13,7 @@ namespace {
 void BM_fill_noise_field(benchmark::State& state) {
   const int32_t frequency = static_cast<int32_t>(state.range(0));
   for (auto _ : state) {
-    fill_noise_field(layer_field, frequency, frequency, 17.25f, 0, 1);
+    fill_noise_field(bench_fields().layer_field, frequency, frequency, 17.25f, 0, 1);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * FIELD_SIZE);
@@ -18,8 +22,8 @@ BENCHMARK(BM_fill_noise_field)->Arg(2)->Arg(256)->Unit(benchmark::kMillisecond);
 
 void BM_generate_terrain(benchmark::State& state) {
   for (auto _ : state) {
-    rand_seed(1);
-    generate_terrain();
+    bench_stream().rand_seed(1);
+    generate_terrain(bench_map(), bench_stream(), bench_fields());
     benchmark::ClobberMemory();
   }
 }

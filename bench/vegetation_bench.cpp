@@ -4,9 +4,13 @@
 
 #include <cmath>
 
-#include "random/random.h"
+#include "random/noise.h"
+#include "random/rng.h"
 #include "terrain/terrain.h"
 #include "vegetation/vegetation.h"
+#include "bench_state.h"
+
+using namespace zorv;
 
 namespace {
 
@@ -14,16 +18,16 @@ void make_rolling_terrain() {
   for (int x = 0; x < MAP_SIZE_X; ++x)
     for (int y = 0; y < MAP_SIZE_Y; ++y) {
       const double h = 20 + 18 * std::sin(x / 23.0) * std::cos(y / 31.0) + 3 * std::sin(y / 3.0);
-      terrain_height[x * MAP_SIZE_Y + y] = static_cast<float>(h);
-      ground_height[x * MAP_SIZE_Y + y] = h > 0 ? static_cast<int32_t>(h) : 0;
+      bench_fields().terrain_height[x * MAP_SIZE_Y + y] = static_cast<float>(h);
+      bench_fields().ground_height[x * MAP_SIZE_Y + y] = h > 0 ? static_cast<int32_t>(h) : 0;
     }
 }
 
 void BM_PlantVegetation(benchmark::State& state) {
   make_rolling_terrain();
   for (auto _ : state) {
-    rand_seed(1);
-    plant_vegetation();
+    bench_stream().rand_seed(1);
+    plant_vegetation(bench_map(), bench_stream(), bench_fields());
     benchmark::ClobberMemory();
   }
 }

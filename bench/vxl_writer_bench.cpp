@@ -8,12 +8,14 @@
 #include <string>
 
 #include "map/map.h"
+#include "bench_state.h"
+
+using namespace zorv;
 
 namespace {
 
 void fill_varied_map() {
-  std::memset(solid_map, 0, sizeof solid_map);
-  std::memset(color_map, 0, sizeof color_map);
+  bench_map().clear();
   for (int x = 0; x < MAP_SIZE_X; ++x)
     for (int y = 0; y < MAP_SIZE_Y; ++y) {
       uint32_t h = static_cast<uint32_t>(x) * 2654435761u ^ static_cast<uint32_t>(y) * 2246822519u;
@@ -21,21 +23,21 @@ void fill_varied_map() {
       h *= 2246822519u;
       h ^= h >> 13;
       const int ground = static_cast<int>(h % 48);
-      fill_column(x, y, 0, ground, 0x80000000u | (h & 0xffffffu));
-      if (h & 0x1000000u) fill_column(x, y, ground + 3, ground + 3 + static_cast<int>((h >> 25) % 8), 0x80ff8800u);
+      bench_map().fill_column(x, y, 0, ground, 0x80000000u | (h & 0xffffffu));
+      if (h & 0x1000000u) bench_map().fill_column(x, y, ground + 3, ground + 3 + static_cast<int>((h >> 25) % 8), 0x80ff8800u);
     }
 }
 
 void write_map(benchmark::State& state) {
   const std::string path = (std::filesystem::temp_directory_path() / "zorv-bench-map.vxl").string();
   for (auto _ : state) {
-    if (!write_vxl(path.c_str())) state.SkipWithError("write failed");
+    if (!write_bench_map(path.c_str())) state.SkipWithError("write failed");
   }
   std::remove(path.c_str());
 }
 
 void BM_WriteEmptyMap(benchmark::State& state) {
-  std::memset(solid_map, 0, sizeof solid_map);
+  bench_map().clear();
   write_map(state);
 }
 

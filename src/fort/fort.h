@@ -3,14 +3,23 @@
 
 #include <cstdint>
 
-void fill_line_x(int32_t x0, int32_t x1, int32_t y, int32_t z0, int32_t z1, uint32_t colour);
-void fill_line_y(int32_t x, int32_t y0, int32_t y1, int32_t z0, int32_t z1, uint32_t colour);
-void draw_wall_ring(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t ztop, uint32_t colour);
-void draw_battlements(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t ztop, uint32_t colour);
-void fill_box(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t z0, int32_t z1, uint32_t colour);
-void fill_block5(int32_t x, int32_t y, int32_t z, uint32_t colour);
-void draw_stair(int32_t x, int32_t y, int32_t zlow, int32_t ztop, int32_t dx, int32_t half_width, uint32_t colour);
-int32_t rand_range(int32_t lo, int32_t hi);
+#include "map/map.h"
+#include "random/rng.h"
 
-void build_enclosure(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int courtyard);
-void build_fort();
+namespace zorv {
+
+void fill_line_x(Map& map, int32_t x0, int32_t x1, int32_t y, int32_t z0, int32_t z1, uint32_t colour);
+void fill_line_y(Map& map, int32_t x, int32_t y0, int32_t y1, int32_t z0, int32_t z1, uint32_t colour);
+void draw_wall_ring(Map& map, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t ztop, uint32_t colour);
+void draw_battlements(Map& map, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t ztop, uint32_t colour);
+void fill_box(Map& map, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t z0, int32_t z1, uint32_t colour);
+void fill_block5(Map& map, int32_t x, int32_t y, int32_t z, uint32_t colour);
+void draw_stair(Map& map, int32_t x, int32_t y, int32_t zlow, int32_t ztop, int32_t dx, int32_t half_width,
+                uint32_t colour);
+int32_t rand_range(Random& random, int32_t lo, int32_t hi);
+
+void build_enclosure(Map& map, Random& random, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int courtyard);
+// The fort reads nothing of the map; it is the last stage to draw.
+void build_fort(Map& map, Random& random);
+
+}  // namespace zorv

@@ -1,9 +1,15 @@
 #include "map/vxl_encoder.h"
 
 #include <bit>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <vector>
 
+#include "map/column_spans.h"
 #include "map/map.h"
+
+namespace zorv {
 
 namespace {
 
@@ -11,10 +17,17 @@ static_assert(std::endian::native == std::endian::little, "the mask packing read
 
 constexpr uint64_t ALL = ~uint64_t{0};
 
-// Bit z of a column's mask is the voxel z counted from the top, as in the file.
-uint64_t column_solid_mask[MAP_COLUMNS];
-// Where each column's record starts in the file, and where the file ends.
-uint32_t record_offset[MAP_COLUMNS + 1];
+// One encoding's working memory, left uninitialised: every entry is written
+// before it is read.
+struct Encoding {
+  explicit Encoding(const Map& map)
+      : map(map), column_solid_mask(new uint64_t[MAP_COLUMNS]), record_offset(new uint32_t[MAP_COLUMNS + 1]) {}
+  const Map& map;
+  // Bit z of a column's mask is the voxel z counted from the top, as in the file.
+  std::unique_ptr<uint64_t[]> column_solid_mask;
+  // Where each column's record starts in the file, and where the file ends.
+  std::unique_ptr<uint32_t[]> record_offset;
+};
 
 // Eight cells of 0 or 1 become eight bits, cell j going to bit 7 - j: the
 // multiplier places every cell at its own bit of the top byte, without carries.
@@ -30,45 +43,41 @@ uint64_t solid_mask_from_top(const uint8_t* cells) {
   return mask;
 }
 
-void build_solid_masks() {
+void build_solid_masks(Encoding& e) {
+  const uint8_t* solid_map = e.map.solid_map();
+  uint64_t* masks = e.column_solid_mask.get();
 #pragma omp parallel for schedule(static)
   for (int column = 0; column < MAP_COLUMNS; ++column)
-    column_solid_mask[column] = solid_mask_from_top(solid_map + column * MAP_HEIGHT);
+    masks[column] = solid_mask_from_top(solid_map + column * MAP_HEIGHT);
 }
 
 // Neighbours outside the map count as solid, so the map's sides, top and
 // bottom never expose a voxel.
-uint64_t neighbour_mask(int x, int y) {
+uint64_t neighbour_mask(const uint64_t* masks, int x, int y) {
   if (x < 0 || x >= MAP_SIZE_X || y < 0 || y >= MAP_SIZE_Y) return ALL;
-  return column_solid_mask[x * MAP_SIZE_Y + y];
+  return masks[x * MAP_SIZE_Y + y];
 }
 
-uint64_t exposed_mask(int x, int y) {
-  const uint64_t solid = column_solid_mask[x * MAP_SIZE_Y + y];
+uint64_t exposed_mask(const uint64_t* masks, int x, int y) {
+  const uint64_t solid = masks[x * MAP_SIZE_Y + y];
   const uint64_t above = (solid << 1) | 1;                    // the voxel at z - 1
   const uint64_t below = (solid >> 1) | (uint64_t{1} << 63);  // the voxel at z + 1
-  const uint64_t covered = neighbour_mask(x - 1, y) & neighbour_mask(x + 1, y) & neighbour_mask(x, y - 1) &
-                           neighbour_mask(x, y + 1) & above & below;
+  const uint64_t covered = neighbour_mask(masks, x - 1, y) & neighbour_mask(masks, x + 1, y) &
+                           neighbour_mask(masks, x, y - 1) & neighbour_mask(masks, x, y + 1) & above & below;
   return solid & ~covered;
-}
-
-// The first z >= from whose bit is set in bits, or 64.
-int first_set_from(uint64_t bits, int from) {
-  if (from >= MAP_HEIGHT) return MAP_HEIGHT;
-  const uint64_t rest = bits & (ALL << from);
-  return rest ? std::countr_zero(rest) : MAP_HEIGHT;
 }
 
 // Counts the bytes of a record without writing them.
 struct SizeCounter {
   uint32_t bytes = 0;
   void header(uint8_t, uint8_t, uint8_t, uint8_t) { bytes += 4; }
-  void colours(const uint32_t*, int from, int to) { bytes += 4 * static_cast<uint32_t>(to - from); }
+  void colours(int from, int to) { bytes += 4 * static_cast<uint32_t>(to - from); }
 };
 
 // Writes a record at its known place in the file.
 struct ByteWriter {
   uint8_t* at;
+  const uint32_t* column;  // the column's colours, bottom first
   void header(uint8_t length, uint8_t top_start, uint8_t top_end, uint8_t air_start) {
     at[0] = length;
     at[1] = top_start;
@@ -77,7 +86,7 @@ struct ByteWriter {
     at += 4;
   }
   // Colours are stored bottom-up, so file z counts down through the cells.
-  void colours(const uint32_t* column, int from, int to) {
+  void colours(int from, int to) {
     for (int z = from; z < to; ++z) {
       const uint32_t colour = column[MAP_HEIGHT - 1 - z];
       at[0] = static_cast<uint8_t>(colour);
@@ -89,59 +98,58 @@ struct ByteWriter {
   }
 };
 
-// Each span: the air run, the exposed top run with its colours, the hidden
-// run, and the exposed run above the next span's air, which becomes this
-// span's bottom colours unless it reaches the bottom of the column.
+// The exposed voxels are the ones whose colours the file stores.
 template <typename Sink>
-void encode_column(Sink& sink, int x, int y) {
-  const uint64_t solid = column_solid_mask[x * MAP_SIZE_Y + y];
-  const uint64_t exposed = exposed_mask(x, y);
-  const uint64_t hidden = solid & ~exposed;
-  const uint32_t* colours = color_map + map_index(x, y, 0);
-  int air_start = 0;
-  for (;;) {
-    const int s = first_set_from(solid, air_start);
-    const int t = first_set_from(~exposed, s);
-    const int b = first_set_from(~hidden, t);
-    const int d = first_set_from(~exposed, b);
-    const bool last = b == MAP_HEIGHT;
-    const int bottom_count = d == MAP_HEIGHT ? 0 : d - b;
-    sink.header(static_cast<uint8_t>(last ? 0 : (t - s) + bottom_count + 1), static_cast<uint8_t>(s),
-                static_cast<uint8_t>(t - 1), static_cast<uint8_t>(air_start));
-    sink.colours(colours, s, t);
-    sink.colours(colours, b, b + bottom_count);
-    if (last) return;
-    air_start = d == MAP_HEIGHT ? b : d;
-  }
+void encode_column(const Encoding& e, Sink& sink, int x, int y) {
+  cut_column_spans(e.column_solid_mask[x * MAP_SIZE_Y + y], exposed_mask(e.column_solid_mask.get(), x, y), sink);
 }
 
 // Records follow each other with x fastest, unlike the map's own column order.
 int record_x(int record) { return record % MAP_SIZE_X; }
 int record_y(int record) { return record / MAP_SIZE_X; }
 
-void measure_records() {
+void measure_records(Encoding& e) {
+  uint32_t* record_offset = e.record_offset.get();
 #pragma omp parallel for schedule(static)
   for (int record = 0; record < MAP_COLUMNS; ++record) {
     SizeCounter counter;
-    encode_column(counter, record_x(record), record_y(record));
+    encode_column(e, counter, record_x(record), record_y(record));
     record_offset[record + 1] = counter.bytes;
   }
   record_offset[0] = 0;
   for (int record = 0; record < MAP_COLUMNS; ++record) record_offset[record + 1] += record_offset[record];
 }
 
-}  // namespace
-
-VxlBytes encode_vxl_map() {
-  build_solid_masks();
-  measure_records();
-  // Left uninitialised: every byte is written below, and the writing threads
-  // fault its pages in in parallel.
-  VxlBytes file{std::unique_ptr<uint8_t[]>(new uint8_t[record_offset[MAP_COLUMNS]]), record_offset[MAP_COLUMNS]};
+void write_records(const Encoding& e, uint8_t* file) {
+  const uint32_t* record_offset = e.record_offset.get();
 #pragma omp parallel for schedule(static)
   for (int record = 0; record < MAP_COLUMNS; ++record) {
-    ByteWriter writer{file.data.get() + record_offset[record]};
-    encode_column(writer, record_x(record), record_y(record));
+    const int x = record_x(record), y = record_y(record);
+    ByteWriter writer{file + record_offset[record], e.map.color_map() + map_index(x, y, 0)};
+    encode_column(e, writer, x, y);
   }
+}
+
+}  // namespace
+
+void VxlBytes::Free::operator()(uint8_t* data) const { std::free(data); }
+
+VxlBytes encode_vxl_bytes(const Map& map) {
+  Encoding e(map);
+  build_solid_masks(e);
+  measure_records(e);
+  const uint32_t size = e.record_offset[MAP_COLUMNS];
+  // Left uninitialised: every byte is written below, and the writing threads
+  // fault its pages in in parallel.
+  VxlBytes file{std::unique_ptr<uint8_t[], VxlBytes::Free>(static_cast<uint8_t*>(std::malloc(size))), size};
+  if (!file.data) throw std::bad_alloc();
+  write_records(e, file.data.get());
   return file;
 }
+
+std::vector<uint8_t> encode_vxl(const Map& map) {
+  const VxlBytes bytes = encode_vxl_bytes(map);
+  return std::vector<uint8_t>(bytes.data.get(), bytes.data.get() + bytes.size);
+}
+
+}  // namespace zorv

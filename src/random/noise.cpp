@@ -1,7 +1,9 @@
-#include "random/random.h"
+#include "random/noise.h"
 
 #include <array>
 #include <cmath>
+
+namespace zorv {
 
 namespace {
 
@@ -195,7 +197,19 @@ inline float corner_at(const CornerTerm& term, double y_offset) {
 // instruction (four on machines with AVX2, chosen when the program loads).
 // Every rounding point is the one noise3 has; vector instructions round as
 // the scalar ones do, and nothing is contracted into fused multiply-adds.
-__attribute__((target_clones("avx2", "default")))
+// ThreadSanitizer cannot run the loader's choice between the clones (it
+// comes before the sanitizer starts), so its builds take the default one.
+#if defined(__SANITIZE_THREAD__)
+#define ZORV_NOISE_CLONES
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZORV_NOISE_CLONES
+#endif
+#endif
+#ifndef ZORV_NOISE_CLONES
+#define ZORV_NOISE_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+ZORV_NOISE_CLONES
 void blend_cell(const CellCorners& cell, const NoiseAxisRow& ys, int from, int to, float u, float w, double* out) {
   const CornerTerm* t = cell.term;
   for (int s = from; s < to; ++s) {
@@ -246,3 +260,5 @@ void noise3_along_y(const NoiseAxisPoint& x, const NoiseAxisRow& ys, const Noise
     from = to;
   }
 }
+
+}  // namespace zorv

@@ -2,6 +2,9 @@
 #include <cmath>
 
 #include "terrain/terrain.h"
+#include "zorv/layout.hpp"
+
+namespace zorv {
 
 namespace {
 
@@ -9,8 +12,8 @@ constexpr int FIELD_SIDE = 512;
 constexpr uint8_t FAR_AWAY = 255;
 constexpr int RAMP_REACH = 64;
 
-constexpr int SITE_X0 = 384, SITE_X1 = 511, SITE_Y0 = 128, SITE_Y1 = 383;
-constexpr int FLOOR_X0 = 390, FLOOR_X1 = 505, FLOOR_Y0 = 134, FLOOR_Y1 = 377;
+constexpr int SITE_X0 = FORT_SITE.x0, SITE_X1 = FORT_SITE.x1, SITE_Y0 = FORT_SITE.y0, SITE_Y1 = FORT_SITE.y1;
+constexpr int FLOOR_X0 = FORT_FLOOR.x0, FLOOR_X1 = FORT_FLOOR.x1, FLOOR_Y0 = FORT_FLOOR.y0, FLOOR_Y1 = FORT_FLOOR.y1;
 
 // Lines of the wrapped map, in place: width neighbouring lines, line j
 // starting at first + j, with step bytes between a line's cells. Every cell
@@ -38,7 +41,7 @@ void relax_lines(uint8_t* first, int step) {
 // is the taxicab distance on the wrapped map, which splits into its two axes:
 // relaxing every line along y and then every line along x gives exactly what
 // growing the site one ring per pass gives, in two passes instead of 64.
-void distance_from_site() {
+void distance_from_site(uint8_t* fort_distance) {
   constexpr int LINES = 32;
 #pragma omp parallel for schedule(static)
   for (int x = 0; x < FIELD_SIDE; ++x) {
@@ -58,7 +61,8 @@ double fort_ramp_width(int x) {
   return static_cast<float>((v * per_column + 1) * 12);
 }
 
-void mark_fort_site() {
+void mark_fort_site(TerrainFields& fields) {
+  uint8_t* fort_distance = fields.fort_distance;
   // The whole mask is written, so a second map in the same process starts
   // from the same empty mask as the first.
   std::fill_n(fort_distance, FIELD_SIZE, uint8_t{0});
@@ -66,8 +70,10 @@ void mark_fort_site() {
     for (int y = SITE_Y0; y <= SITE_Y1; ++y) fort_distance[x * FIELD_SIDE + y] = 1;
 }
 
-void level_fort_site() {
-  distance_from_site();
+void level_fort_site(TerrainFields& fields) {
+  uint8_t* fort_distance = fields.fort_distance;
+  float* terrain_height = fields.terrain_height;
+  distance_from_site(fort_distance);
 #pragma omp parallel for schedule(static)
   for (int x = 0; x < FIELD_SIDE; ++x) {
     const double ramp = fort_ramp_width(x);
@@ -83,7 +89,8 @@ void level_fort_site() {
   }
 }
 
-void terrace_fort_floor() {
+void terrace_fort_floor(TerrainFields& fields) {
+  float* terrain_height = fields.terrain_height;
   constexpr double twelfth = 1.0f / 12.0f;
   for (int x = FLOOR_X0; x <= FLOOR_X1; ++x)
     for (int y = FLOOR_Y0; y <= FLOOR_Y1; ++y) {
@@ -92,3 +99,5 @@ void terrace_fort_floor() {
       terrain_height[x * FIELD_SIDE + y] = static_cast<float>(level);
     }
 }
+
+}  // namespace zorv

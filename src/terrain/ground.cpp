@@ -4,6 +4,8 @@
 #include "map/map.h"
 #include "terrain/terrain.h"
 
+namespace zorv {
+
 namespace {
 
 constexpr int FIELD_SIDE = 512;
@@ -34,7 +36,8 @@ Channels bottom_channels(double h) {
   return {static_cast<int>(144 - 14 * q), static_cast<int>(q * 10 + 160), static_cast<int>(q * 96 + 104)};
 }
 
-uint32_t column_colour(int x, int y) {
+uint32_t column_colour(const TerrainFields& fields, int x, int y) {
+  const float* terrain_height = fields.terrain_height;
   constexpr double c05 = 0.05f;
   constexpr double c7 = 0.7f;
   const double h = terrain_height[x * FIELD_SIDE + y];
@@ -52,7 +55,7 @@ uint32_t column_colour(int x, int y) {
 
   Channels c;
   double factor;
-  if (ground_height[x * FIELD_SIDE + y] != 0) {
+  if (fields.ground_height[x * FIELD_SIDE + y] != 0) {
     c = land_channels(height_tint, steepness);
     factor = shade;
   } else {
@@ -67,25 +70,27 @@ uint32_t column_colour(int x, int y) {
 
 }  // namespace
 
-void build_ground_columns() {
+void build_ground_columns(Map& map, TerrainFields& fields) {
 #pragma omp parallel for schedule(static)
   for (int x = 0; x < FIELD_SIDE; ++x)
     for (int y = 0; y < FIELD_SIDE; ++y) {
-      int h = static_cast<int>(terrain_height[x * FIELD_SIDE + y]);
+      int h = static_cast<int>(fields.terrain_height[x * FIELD_SIDE + y]);
       if (h < 0) h = 0;
-      ground_height[x * FIELD_SIDE + y] = h;
-      uint8_t* column = solid_map + map_index(x, y, 0);
+      fields.ground_height[x * FIELD_SIDE + y] = h;
+      uint8_t* column = map.solid_map() + map_index(x, y, 0);
       const int top = std::min(h, MAP_HEIGHT - 1);
       std::fill(column, column + top + 1, uint8_t{1});
       std::fill(column + top + 1, column + MAP_HEIGHT, uint8_t{0});
     }
 }
 
-void color_ground_columns() {
+void color_ground_columns(Map& map, const TerrainFields& fields) {
 #pragma omp parallel for schedule(static)
   for (int x = 0; x < FIELD_SIDE; ++x)
     for (int y = 0; y < FIELD_SIDE; ++y) {
-      uint32_t* column = color_map + map_index(x, y, 0);
-      std::fill(column, column + MAP_HEIGHT, column_colour(x, y));
+      uint32_t* column = map.color_map() + map_index(x, y, 0);
+      std::fill(column, column + MAP_HEIGHT, column_colour(fields, x, y));
     }
 }
+
+}  // namespace zorv

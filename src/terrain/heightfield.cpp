@@ -1,13 +1,11 @@
 #include <algorithm>
 
-#include "random/random.h"
+#include "random/noise.h"
 #include "terrain/terrain.h"
 
-float terrain_height[FIELD_SIZE];
-float aux_field[FIELD_SIZE];
-float layer_field[FIELD_SIZE];
-int32_t ground_height[FIELD_SIZE];
-uint8_t fort_distance[FIELD_SIZE];
+namespace zorv {
+
+std::unique_ptr<TerrainFields> make_terrain_fields() { return std::unique_ptr<TerrainFields>(new TerrainFields); }
 
 // Relief-blend weights in ninths, one per 32 columns of x; the last entry is
 // only the right end of the final interval.
@@ -44,7 +42,7 @@ float field_extreme(const float* f, Beats beats) {
 }
 
 // Each layer looks at its own slice of the three-dimensional noise.
-float draw_layer_z() { return static_cast<float>(rand_float() * 64); }
+float draw_layer_z(Random& random) { return static_cast<float>(random.rand_float() * 64); }
 
 void copy_field(float* dst, const float* src) {
 #pragma omp parallel for schedule(static)
@@ -90,8 +88,7 @@ void copy_shifted(float* dst, const float* src, uint32_t sx, uint32_t sy) {
 
 void add_scaled(float* dst, const float* src, float k) {
 #pragma omp parallel for schedule(static)
-  for (int i = 0; i < FIELD_SIZE; ++i)
-    dst[i] = static_cast<float>(static_cast<double>(k) * src[i] + dst[i]);
+  for (int i = 0; i < FIELD_SIZE; ++i) dst[i] = static_cast<float>(static_cast<double>(k) * src[i] + dst[i]);
 }
 
 void subtract_minimum(float* f) {
@@ -108,11 +105,13 @@ void limit_maximum(float* f, float limit) {
   for (int i = 0; i < FIELD_SIZE; ++i) f[i] = static_cast<float>(f[i] * q);
 }
 
-void discard_first_draw() { rand_float(); }
+void discard_first_draw(Random& random) { random.rand_float(); }
 
-void lay_first_relief() { fill_noise_field(terrain_height, 2, 2, draw_layer_z(), 0, 20); }
+void lay_first_relief(TerrainFields& fields, Random& random) {
+  fill_noise_field(fields.terrain_height, 2, 2, draw_layer_z(random), 0, 20);
+}
 
-void stack_octaves() {
+void stack_octaves(TerrainFields& fields, Random& random) {
   struct Octave {
     int32_t frequency;
     float hi;
@@ -120,27 +119,27 @@ void stack_octaves() {
   static constexpr Octave octaves[] = {{4, 8}, {8, 12}, {16, 12}, {32, 6}};
   for (const Octave& octave : octaves) {
     // The order of the two draws is part of what a seed means: y first.
-    const uint32_t sy = rand_u32();
-    const uint32_t sx = rand_u32();
-    copy_shifted(aux_field, terrain_height, sx, sy);
-    fill_noise_field(terrain_height, octave.frequency, octave.frequency, draw_layer_z(), 0, octave.hi);
-    add_scaled(aux_field, terrain_height, 1);
-    copy_field(terrain_height, aux_field);
+    const uint32_t sy = random.rand_u32();
+    const uint32_t sx = random.rand_u32();
+    copy_shifted(fields.aux_field, fields.terrain_height, sx, sy);
+    fill_noise_field(fields.terrain_height, octave.frequency, octave.frequency, draw_layer_z(random), 0, octave.hi);
+    add_scaled(fields.aux_field, fields.terrain_height, 1);
+    copy_field(fields.terrain_height, fields.aux_field);
   }
 }
 
-void lay_second_relief() {
-  fill_noise_field(aux_field, 8, 8, draw_layer_z(), 0, 10);
-  fill_noise_field(layer_field, 16, 16, draw_layer_z(), 0, 6);
-  add_scaled(aux_field, layer_field, 1);
-  fill_noise_field(layer_field, 32, 32, draw_layer_z(), 0, 4);
-  add_scaled(aux_field, layer_field, 1);
+void lay_second_relief(TerrainFields& fields, Random& random) {
+  fill_noise_field(fields.aux_field, 8, 8, draw_layer_z(random), 0, 10);
+  fill_noise_field(fields.layer_field, 16, 16, draw_layer_z(random), 0, 6);
+  add_scaled(fields.aux_field, fields.layer_field, 1);
+  fill_noise_field(fields.layer_field, 32, 32, draw_layer_z(random), 0, 4);
+  add_scaled(fields.aux_field, fields.layer_field, 1);
 }
 
-void settle_reliefs() {
-  subtract_minimum(terrain_height);
-  subtract_minimum(aux_field);
-  limit_maximum(terrain_height, 32);
+void settle_reliefs(TerrainFields& fields) {
+  subtract_minimum(fields.terrain_height);
+  subtract_minimum(fields.aux_field);
+  limit_maximum(fields.terrain_height, 32);
 }
 
 double blend_weight(int x) {
@@ -149,57 +148,59 @@ double blend_weight(int x) {
   return (blend_profile[k] + t * (blend_profile[k + 1] - blend_profile[k])) * NINTH;
 }
 
-void blend_relief() {
+void blend_relief(TerrainFields& fields) {
 #pragma omp parallel for schedule(static)
   for (int x = 0; x < FIELD_SIDE; ++x) {
     const double w = blend_weight(x);
     for (int y = 0; y < FIELD_SIDE; ++y) {
       const int i = x * FIELD_SIDE + y;
-      const double h = terrain_height[i];
-      const double a = aux_field[i];
-      terrain_height[i] = static_cast<float>((a - h) * w + h + 1.5);
+      const double h = fields.terrain_height[i];
+      const double a = fields.aux_field[i];
+      fields.terrain_height[i] = static_cast<float>((a - h) * w + h + 1.5);
     }
   }
 }
 
-void roughen_low_ground() {
-  fill_noise_field(aux_field, 16, 16, draw_layer_z(), -1, 1);
-  fill_noise_field(layer_field, 32, 32, draw_layer_z(), 0, 1);
-  add_scaled(aux_field, layer_field, 1);
-  fill_noise_field(layer_field, 128, 128, draw_layer_z(), -1, 0);
-  add_scaled(aux_field, layer_field, 1);
+void roughen_low_ground(TerrainFields& fields, Random& random) {
+  fill_noise_field(fields.aux_field, 16, 16, draw_layer_z(random), -1, 1);
+  fill_noise_field(fields.layer_field, 32, 32, draw_layer_z(random), 0, 1);
+  add_scaled(fields.aux_field, fields.layer_field, 1);
+  fill_noise_field(fields.layer_field, 128, 128, draw_layer_z(random), -1, 0);
+  add_scaled(fields.aux_field, fields.layer_field, 1);
   // Low ground and the levelled fort site get the most roughness, high ground the least.
 #pragma omp parallel for schedule(static)
   for (int i = 0; i < FIELD_SIZE; ++i) {
-    const double h = terrain_height[i];
-    const double r = aux_field[i];
+    const double h = fields.terrain_height[i];
+    const double r = fields.aux_field[i];
     const double s = smoothstep(static_cast<float>(1 - 0.25 * h));
-    terrain_height[i] = static_cast<float>((3 * s) * r + r * 0.5 + h);
+    fields.terrain_height[i] = static_cast<float>((3 * s) * r + r * 0.5 + h);
   }
 }
 
-void add_color_detail() {
-  fill_noise_field(aux_field, 32, 32, draw_layer_z(), 0, 1);
-  fill_noise_field(layer_field, 128, 128, draw_layer_z(), 0, 0.2f);
-  add_scaled(aux_field, layer_field, 1);
-  fill_noise_field(layer_field, 256, 256, draw_layer_z(), 0, 1.0f / 12.0f);
-  add_scaled(aux_field, layer_field, 1);
-  add_scaled(terrain_height, aux_field, 2);
+void add_color_detail(TerrainFields& fields, Random& random) {
+  fill_noise_field(fields.aux_field, 32, 32, draw_layer_z(random), 0, 1);
+  fill_noise_field(fields.layer_field, 128, 128, draw_layer_z(random), 0, 0.2f);
+  add_scaled(fields.aux_field, fields.layer_field, 1);
+  fill_noise_field(fields.layer_field, 256, 256, draw_layer_z(random), 0, 1.0f / 12.0f);
+  add_scaled(fields.aux_field, fields.layer_field, 1);
+  add_scaled(fields.terrain_height, fields.aux_field, 2);
 }
 
-void generate_terrain() {
-  discard_first_draw();
-  lay_first_relief();
-  stack_octaves();
-  lay_second_relief();
-  settle_reliefs();
-  blend_relief();
-  mark_fort_site();
-  level_fort_site();
-  terrace_fort_floor();
-  roughen_low_ground();
+void generate_terrain(Map& map, Random& random, TerrainFields& fields) {
+  discard_first_draw(random);
+  lay_first_relief(fields, random);
+  stack_octaves(fields, random);
+  lay_second_relief(fields, random);
+  settle_reliefs(fields);
+  blend_relief(fields);
+  mark_fort_site(fields);
+  level_fort_site(fields);
+  terrace_fort_floor(fields);
+  roughen_low_ground(fields, random);
   // The ground is final here; the colour detail after it only shades.
-  build_ground_columns();
-  add_color_detail();
-  color_ground_columns();
+  build_ground_columns(map, fields);
+  add_color_detail(fields, random);
+  color_ground_columns(map, fields);
 }
+
+}  // namespace zorv

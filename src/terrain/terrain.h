@@ -2,17 +2,30 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "map/map.h"
+#include "random/rng.h"
+
+namespace zorv {
 
 // A field holds one 32-bit float per column, entry x * 512 + y.
 constexpr int FIELD_SIZE = MAP_COLUMNS;
 
-extern float terrain_height[FIELD_SIZE];
-extern float aux_field[FIELD_SIZE];
-extern float layer_field[FIELD_SIZE];
-extern int32_t ground_height[FIELD_SIZE];
-extern uint8_t fort_distance[FIELD_SIZE];
+// The terrain's working fields for one map. The stages after the terrain read
+// terrain_height and ground_height, which nothing changes afterwards.
+struct TerrainFields {
+  float terrain_height[FIELD_SIZE];
+  float aux_field[FIELD_SIZE];
+  float layer_field[FIELD_SIZE];
+  int32_t ground_height[FIELD_SIZE];
+  uint8_t fort_distance[FIELD_SIZE];
+};
+
+// Left uncleared: every step writes a field in full before it reads it. Throws
+// std::bad_alloc.
+std::unique_ptr<TerrainFields> make_terrain_fields();
+
 extern const int32_t blend_profile[17];
 
 double smoothstep(float a);
@@ -25,23 +38,25 @@ void limit_maximum(float* f, float limit);
 
 // The steps of generate_terrain, in the order it runs them; tests call them
 // one by one to look at the heightfield between steps.
-void discard_first_draw();   // 1: the first draw of the stream has no effect on the map
-void lay_first_relief();     // 2
-void stack_octaves();        // 3
-void lay_second_relief();    // 4
-void settle_reliefs();       // 5: both reliefs down to 0, the first one at most 32 high
-void blend_relief();         // 6
-void mark_fort_site();       // 7
-void level_fort_site();
-void terrace_fort_floor();
-void roughen_low_ground();   // 8
-void build_ground_columns(); // 9
-void add_color_detail();     // 10
-void color_ground_columns(); // 11
+void discard_first_draw(Random& random);                        // 1: the first draw has no effect on the map
+void lay_first_relief(TerrainFields& fields, Random& random);   // 2
+void stack_octaves(TerrainFields& fields, Random& random);      // 3
+void lay_second_relief(TerrainFields& fields, Random& random);  // 4
+void settle_reliefs(TerrainFields& fields);  // 5: both reliefs down to 0, the first one at most 32 high
+void blend_relief(TerrainFields& fields);    // 6
+void mark_fort_site(TerrainFields& fields);  // 7
+void level_fort_site(TerrainFields& fields);
+void terrace_fort_floor(TerrainFields& fields);
+void roughen_low_ground(TerrainFields& fields, Random& random);    // 8
+void build_ground_columns(Map& map, TerrainFields& fields);        // 9
+void add_color_detail(TerrainFields& fields, Random& random);      // 10
+void color_ground_columns(Map& map, const TerrainFields& fields);  // 11
 
 // Weight of the second relief in the blend of column x.
 double blend_weight(int x);
 // Width of the band over which the relief returns around the fort site, per x.
 double fort_ramp_width(int x);
 
-void generate_terrain();
+void generate_terrain(Map& map, Random& random, TerrainFields& fields);
+
+}  // namespace zorv

@@ -1,8 +1,8 @@
 #include "vegetation/vegetation.h"
 
-#include "map/map.h"
-#include "random/random.h"
-#include "terrain/terrain.h"
+#include "zorv/layout.hpp"
+
+namespace zorv {
 
 namespace {
 
@@ -25,13 +25,21 @@ int32_t column(int32_t x, int32_t y) { return x * MAP_SIZE_Y + y; }
 
 // The fort stands here: these grid points are left out altogether, without
 // even a density draw.
-bool in_fort_zone(int32_t x, int32_t y) { return x >= 384 && y >= 128 && y <= 384; }
+bool in_fort_zone(int32_t x, int32_t y) { return PLANT_FREE_ZONE.contains(x, y); }
+
+// What planting needs: the map it plants into, the stream it draws from and
+// the terrain it stands on.
+struct Planting {
+  Map& map;
+  Random& random;
+  const TerrainFields& terrain;
+};
 
 // A forward difference in x and a backward one in y.
-bool is_gentle_slope(int32_t px, int32_t py) {
-  const double here = terrain_height[column(px, py)];
-  const double sx = here - terrain_height[column(px + 1, py)];
-  const double sy = here - terrain_height[column(px, py - 1)];
+bool is_gentle_slope(const TerrainFields& terrain, int32_t px, int32_t py) {
+  const double here = terrain.terrain_height[column(px, py)];
+  const double sx = here - terrain.terrain_height[column(px + 1, py)];
+  const double sy = here - terrain.terrain_height[column(px, py - 1)];
   return sy * sy + sx * sx < SLOPE_LIMIT;
 }
 
@@ -48,45 +56,45 @@ constexpr CrownRing CROWN[] = {
     {-1, -2, 0}, {0, -2, 0}, {1, -2, 0}, {-1, 2, 0}, {0, 2, 0}, {1, 2, 0},
 };
 
-void plant_tree(int32_t px, int32_t py, int32_t g) {
-  fill_column(px, py, g + 1, g + 4, TRUNK_COLOUR);
-  const int32_t crown_base = (rand_u32() & 4u) ? g + 3 : g + 4;
+void plant_tree(Planting& p, int32_t px, int32_t py, int32_t g) {
+  p.map.fill_column(px, py, g + 1, g + 4, TRUNK_COLOUR);
+  const int32_t crown_base = (p.random.rand_u32() & 4u) ? g + 3 : g + 4;
   for (const CrownRing& part : CROWN)
-    fill_column(px + part.dx, py + part.dy, crown_base, crown_base + part.layers_above_base, CROWN_COLOUR);
+    p.map.fill_column(px + part.dx, py + part.dy, crown_base, crown_base + part.layers_above_base, CROWN_COLOUR);
 }
 
 // Every column starts on the ground of the first one, so on uneven ground the
 // bush sinks in or floats.
-void plant_large_bush(int32_t px, int32_t py, int32_t g) {
+void plant_large_bush(Planting& p, int32_t px, int32_t py, int32_t g) {
   const int32_t columns[4][2] = {{px, py}, {px + 1, py}, {px, py + 1}, {px + 1, py + 1}};
   for (const auto& c : columns) {
-    const int32_t top = g + 2 + static_cast<int32_t>(rand_u32() & 1u);
-    fill_column(c[0], c[1], g + 1, top, LARGE_BUSH_COLOUR);
+    const int32_t top = g + 2 + static_cast<int32_t>(p.random.rand_u32() & 1u);
+    p.map.fill_column(c[0], c[1], g + 1, top, LARGE_BUSH_COLOUR);
   }
 }
 
-void plant_small_bush(int32_t px, int32_t py, int32_t g) {
-  const int32_t top = g + 2 + static_cast<int32_t>(rand_u32() & 1u);
-  fill_column(px, py, g + 1, top, SMALL_BUSH_COLOUR);
+void plant_small_bush(Planting& p, int32_t px, int32_t py, int32_t g) {
+  const int32_t top = g + 2 + static_cast<int32_t>(p.random.rand_u32() & 1u);
+  p.map.fill_column(px, py, g + 1, top, SMALL_BUSH_COLOUR);
 }
 
 // The order of the draws here fixes the stream for the fort that follows.
-void visit_grid_point(int32_t x, int32_t y, double density) {
-  if (rand_float() >= density) return;
-  const int32_t px = x + static_cast<int32_t>(rand_u32() & 3u);
-  const int32_t py = y + static_cast<int32_t>(rand_u32() & 3u);
-  if (!is_gentle_slope(px, py)) return;
-  const int32_t g = ground_height[column(px, py)];
+void visit_grid_point(Planting& p, int32_t x, int32_t y, double density) {
+  if (p.random.rand_float() >= density) return;
+  const int32_t px = x + static_cast<int32_t>(p.random.rand_u32() & 3u);
+  const int32_t py = y + static_cast<int32_t>(p.random.rand_u32() & 3u);
+  if (!is_gentle_slope(p.terrain, px, py)) return;
+  const int32_t g = p.terrain.ground_height[column(px, py)];
   if (g < LOWEST_GROUND || g > HIGHEST_GROUND) return;
 
   const double chance = 0.75 * density;
   // The tree draw is spent even where the ground is too high for a tree.
-  if (rand_float() < chance && g + TREE_HEIGHT < MAP_HEIGHT) {
-    plant_tree(px, py, g);
-  } else if (rand_float() < chance) {
-    plant_large_bush(px, py, g);
+  if (p.random.rand_float() < chance && g + TREE_HEIGHT < MAP_HEIGHT) {
+    plant_tree(p, px, py, g);
+  } else if (p.random.rand_float() < chance) {
+    plant_large_bush(p, px, py, g);
   } else {
-    plant_small_bush(px, py, g);
+    plant_small_bush(p, px, py, g);
   }
 }
 
@@ -97,12 +105,15 @@ double vegetation_density(int32_t x) {
   return smoothstep(f) * 0.7;
 }
 
-void plant_vegetation() {
+void plant_vegetation(Map& map, Random& random, const TerrainFields& terrain) {
+  Planting p{map, random, terrain};
   for (int32_t x = GRID_STEP; x + 7 < MAP_SIZE_X; x += GRID_STEP) {
     const double density = vegetation_density(x);
     for (int32_t y = GRID_STEP; y + 7 < MAP_SIZE_Y; y += GRID_STEP) {
       if (in_fort_zone(x, y)) continue;
-      visit_grid_point(x, y, density);
+      visit_grid_point(p, x, y, density);
     }
   }
 }
+
+}  // namespace zorv

@@ -3,8 +3,17 @@
 
 #include <cstdint>
 
-void plant_vegetation();
+#include "map/map.h"
+#include "random/rng.h"
+#include "terrain/terrain.h"
+
+namespace zorv {
+
+// Reads the terrain's terrain_height and ground_height; writes only plants.
+void plant_vegetation(Map& map, Random& random, const TerrainFields& terrain);
 
 // The chance that a grid point of row x is considered for a plant at all:
 // 0.7 at low x, falling to 0 from x = 498 on.
 double vegetation_density(int32_t x);
+
+}  // namespace zorv

@@ -1,15 +1,9 @@
+#include "map/column_spans.h"
 #include "vxl/vxl.h"
 
 namespace zorv {
 
 namespace {
-
-// The first z from `from` on whose bit is set in mask; 64 if there is none.
-int first_in(uint64_t mask, int from) {
-  if (from >= VXL_HEIGHT) return VXL_HEIGHT;
-  const uint64_t rest = mask & ~vxl_bits(0, from);
-  return rest ? std::countr_zero(rest) : VXL_HEIGHT;
-}
 
 void put_u32_le(std::vector<uint8_t>& out, uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
@@ -19,30 +13,21 @@ void put_colours(std::vector<uint8_t>& out, const VxlMap& map, int column, int f
   for (int z = from; z < to; ++z) put_u32_le(out, map.colour_at(column, z));
 }
 
-// The same cut into spans as the generator's writer makes, with "has a stored
-// colour" in place of "exposed": air, exposed top run, hidden run, and the
-// exposed run above the next air (or above the next hidden run) as bottom colours.
-void encode_column(std::vector<uint8_t>& out, const VxlMap& map, int column) {
-  const uint64_t solid = map.solid[column];
-  const uint64_t exposed = map.coloured[column] & solid;
-  const uint64_t hidden = solid & ~exposed;
-  int air_start = 0;
-  for (;;) {
-    const int s = first_in(solid, air_start);
-    const int t = first_in(~exposed, s);
-    const int b = first_in(~hidden, t);
-    const int d = first_in(~exposed, b);
-    const int next = d == VXL_HEIGHT ? b : d;
-    const int bottom_count = d == VXL_HEIGHT ? 0 : d - b;
-    out.push_back(static_cast<uint8_t>(next == VXL_HEIGHT ? 0 : (t - s) + bottom_count + 1));
-    out.push_back(static_cast<uint8_t>(s));
-    out.push_back(static_cast<uint8_t>((t - 1) & 0xff));
-    out.push_back(static_cast<uint8_t>(air_start));
-    put_colours(out, map, column, s, t);
-    put_colours(out, map, column, b, b + bottom_count);
-    if (next == VXL_HEIGHT) return;
-    air_start = next;
+// Spans cut as the generator's writer cuts them, with "has a stored colour"
+// in place of "exposed".
+struct RecordWriter {
+  std::vector<uint8_t>& out;
+  const VxlMap& map;
+  int column;
+  void header(uint8_t length, uint8_t top_start, uint8_t top_end, uint8_t air_start) {
+    out.insert(out.end(), {length, top_start, top_end, air_start});
   }
+  void colours(int from, int to) { put_colours(out, map, column, from, to); }
+};
+
+void encode_column(std::vector<uint8_t>& out, const VxlMap& map, int column) {
+  RecordWriter writer{out, map, column};
+  zorv::cut_column_spans(map.solid[column], map.coloured[column] & map.solid[column], writer);
 }
 
 }  // namespace

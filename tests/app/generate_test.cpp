@@ -4,10 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "app/generate.h"
+#include "generator/run.h"
 #include "map/map.h"
-#include "random/random.h"
+#include "random/noise.h"
+#include "random/rng.h"
 #include "support/test_support.h"
+
+using namespace zorv;
 
 namespace {
 
@@ -35,12 +38,12 @@ uint32_t expected_marker(int x, int y) {
 void fill_ground() {
   clear_map();
   for (int x = 0; x < MAP_SIZE_X; ++x)
-    for (int y = 0; y < MAP_SIZE_Y; ++y) fill_column(x, y, 0, 9, GROUND);
+    for (int y = 0; y < MAP_SIZE_Y; ++y) test_map().fill_column(x, y, 0, 9, GROUND);
 }
 
 TEST(StartRegions, PaintOnlyTheOutlinesAndOnlyColours) {
   fill_ground();
-  paint_start_regions();
+  paint_start_regions(test_map());
   int painted = 0;
   for (int x = 0; x < MAP_SIZE_X; ++x)
     for (int y = 0; y < MAP_SIZE_Y; ++y) {
@@ -48,28 +51,25 @@ TEST(StartRegions, PaintOnlyTheOutlinesAndOnlyColours) {
       painted += marker != 0 ? 1 : 0;
       for (int z = 0; z < MAP_HEIGHT; ++z) {
         const int cell = map_index(x, y, z);
-        ASSERT_EQ(solid_map[cell], z <= 9 ? 1 : 0) << x << " " << y << " " << z;
+        ASSERT_EQ(test_map().solid_map()[cell], z <= 9 ? 1 : 0) << x << " " << y << " " << z;
         // Air cells take the marker too: only solid voxels ever show it.
         const uint32_t colour = marker != 0 ? marker : (z <= 9 ? GROUND : 0u);
-        ASSERT_EQ(color_map[cell], colour) << x << " " << y << " " << z;
+        ASSERT_EQ(test_map().color_map()[cell], colour) << x << " " << y << " " << z;
       }
     }
   EXPECT_EQ(painted, 480 + 479);  // the green runs share the corner (384, 128)
   // The blue outline is open at its corner towards low x, the green one is not.
-  EXPECT_EQ(color_map[map_index(128, 384, 0)], GROUND);
-  EXPECT_EQ(color_map[map_index(384, 384, 0)], GREEN);
-  EXPECT_EQ(color_map[map_index(15, 128, 0)], GROUND);
-  EXPECT_EQ(color_map[map_index(496, 128, 0)], GROUND);
+  EXPECT_EQ(test_map().color_map()[map_index(128, 384, 0)], GROUND);
+  EXPECT_EQ(test_map().color_map()[map_index(384, 384, 0)], GREEN);
+  EXPECT_EQ(test_map().color_map()[map_index(15, 128, 0)], GROUND);
+  EXPECT_EQ(test_map().color_map()[map_index(496, 128, 0)], GROUND);
 }
 
 TEST(GenerateMap, PaintsTheOutlinesOnlyUnderTheDebugSwitch) {
   for (int debug : {0, 1}) {
     fill_ground();
-    draw_start_regions = debug;
-    rand_seed(9);
-    generate_map();
-    draw_start_regions = 0;
-    EXPECT_EQ(color_map[map_index(384, 200, MAP_HEIGHT - 1)] == GREEN, debug == 1);
+    generate_test_map(9, debug);
+    EXPECT_EQ(test_map().color_map()[map_index(384, 200, MAP_HEIGHT - 1)] == GREEN, debug == 1);
   }
 }
 
@@ -80,12 +80,9 @@ TEST(GenerateMap, SameSeedTwiceInOneProcessGivesTheSameFile) {
   std::vector<std::string> hashes;
   clear_map();
   for (int run = 0; run < 2; ++run) {
-    draw_start_regions = 1;
-    rand_seed(5);
-    generate_map();
-    draw_start_regions = 0;
+    generate_test_map(5, 1);
     const std::string path = dir.file("run" + std::to_string(run) + ".vxl");
-    ASSERT_TRUE(write_vxl(path.c_str()));
+    ASSERT_TRUE(write_test_map(path.c_str()));
     hashes.push_back(sha256_of_file(path));
   }
   EXPECT_EQ(hashes[0], hashes[1]);

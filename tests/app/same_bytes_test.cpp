@@ -6,11 +6,14 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/generate.h"
+#include "generator/run.h"
 #include "map/map.h"
 #include "map/vxl_encoder.h"
-#include "random/random.h"
+#include "random/noise.h"
+#include "random/rng.h"
 #include "support/test_support.h"
+
+using namespace zorv;
 
 namespace {
 
@@ -22,11 +25,8 @@ struct SeedRun {
 const std::vector<SeedRun> runs = {{1, 0}, {16, 0}, {7, 1}};
 
 std::vector<uint8_t> generate(const SeedRun& run) {
-  draw_start_regions = run.debug_regions;
-  rand_seed(run.seed);
-  generate_map();
-  draw_start_regions = 0;
-  const VxlBytes bytes = encode_vxl_map();
+  generate_test_map(run.seed, run.debug_regions);
+  const VxlBytes bytes = encode_vxl_bytes(test_map());
   return std::vector<uint8_t>(bytes.data.get(), bytes.data.get() + bytes.size);
 }
 
@@ -58,10 +58,10 @@ TEST(SameBytes, MaskEncoderMatchesThePerVoxelEncoderOnARaggedMap) {
   std::srand(5);
   for (int x = 0; x < MAP_SIZE_X; ++x)
     for (int y = 0; y < MAP_SIZE_Y; ++y) {
-      fill_column(x, y, 0, std::rand() % 64, 0x80000000u | static_cast<uint32_t>(std::rand() & 0xffffff));
-      if (std::rand() % 3 == 0) fill_column(x, y, std::rand() % 64, std::rand() % 64, std::rand() % 2 ? 0 : 0x80123456u);
+      test_map().fill_column(x, y, 0, std::rand() % 64, 0x80000000u | static_cast<uint32_t>(std::rand() & 0xffffff));
+      if (std::rand() % 3 == 0) test_map().fill_column(x, y, std::rand() % 64, std::rand() % 64, std::rand() % 2 ? 0 : 0x80123456u);
     }
-  const VxlBytes bytes = encode_vxl_map();
+  const VxlBytes bytes = encode_vxl_bytes(test_map());
   EXPECT_TRUE(std::vector<uint8_t>(bytes.data.get(), bytes.data.get() + bytes.size) == plain_vxl_bytes());
 }
 

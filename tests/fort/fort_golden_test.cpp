@@ -5,8 +5,11 @@
 
 #include "fort/fort.h"
 #include "map/map.h"
-#include "random/random.h"
+#include "random/noise.h"
+#include "random/rng.h"
 #include "support/test_support.h"
+
+using namespace zorv;
 
 namespace {
 
@@ -28,10 +31,10 @@ TEST(FortGolden, FortAloneOnAnEmptyMapMatchesItsFile) {
   for (const FortOnlyCase& c : fort_only_cases) {
     SCOPED_TRACE("seed " + std::to_string(c.seed));
     clear_map();
-    rand_seed(c.seed);
-    build_fort();
+    test_stream().rand_seed(c.seed);
+    build_fort(test_map(), test_stream());
     const std::string path = dir.file("fort.vxl");
-    ASSERT_TRUE(write_vxl(path.c_str()));
+    ASSERT_TRUE(write_test_map(path.c_str()));
     EXPECT_EQ(file_size(path), c.bytes);
     EXPECT_EQ(sha256_of_file(path), c.sha256);
   }

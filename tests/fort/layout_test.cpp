@@ -6,8 +6,11 @@
 #include "column_runs.h"
 #include "fort/fort.h"
 #include "map/map.h"
-#include "random/random.h"
+#include "random/noise.h"
+#include "random/rng.h"
 #include "support/test_support.h"
+
+using namespace zorv;
 
 namespace {
 
@@ -40,9 +43,9 @@ TEST(FortLayout, CurtainGatesAndGatehouseLeaveTheirColumnsVoxelByVoxel) {
   };
   for (const uint32_t seed : {1u, 16u}) {
     clear_map();
-    for (const FixedColumn& c : columns) fill_column(c.x, c.y, 0, 63, GROUND);
-    rand_seed(seed);
-    build_fort();
+    for (const FixedColumn& c : columns) test_map().fill_column(c.x, c.y, 0, 63, GROUND);
+    test_stream().rand_seed(seed);
+    build_fort(test_map(), test_stream());
     for (const FixedColumn& c : columns) {
       SCOPED_TRACE("seed " + std::to_string(seed) + " at (" + std::to_string(c.x) + ", " +
                    std::to_string(c.y) + ")");
@@ -59,7 +62,7 @@ long count_cells_outside_the_fort() {
       const bool inside_columns = x >= 394 && x <= 498 && y >= 142 && y <= 370;
       for (int z = 0; z < MAP_HEIGHT; ++z) {
         const int i = map_index(x, y, z);
-        if ((solid_map[i] || color_map[i]) && !(inside_columns && z <= 32)) ++outside;
+        if ((test_map().solid_map()[i] || test_map().color_map()[i]) && !(inside_columns && z <= 32)) ++outside;
       }
     }
   return outside;
@@ -99,8 +102,8 @@ std::ostream& operator<<(std::ostream& out, const Box& b) {
 
 TEST(FortLayout, SeedOnesHallsStandOnTheirPartitionLines) {
   clear_map();
-  rand_seed(1);
-  build_fort();
+  test_stream().rand_seed(1);
+  build_fort(test_map(), test_stream());
   // b, c, d, e = 428, 441, 178, 184 and 430, 434, 317, 337.
   EXPECT_EQ(solid_bounds_at(26, {415, 157, 452, 208}), (Box{429, 179, 441, 184}));
   EXPECT_EQ(solid_bounds_at(26, {415, 305, 452, 356}), (Box{431, 318, 434, 337}));
@@ -123,16 +126,16 @@ TEST(FortLayout, NarrowMiddleColumnGetsNoOuterDoors) {
   for (const NarrowHall& hall : halls) {
     SCOPED_TRACE("seed " + std::to_string(hall.seed) + ", " + hall.what);
     clear_map();
-    rand_seed(hall.seed);
-    build_fort();
+    test_stream().rand_seed(hall.seed);
+    build_fort(test_map(), test_stream());
     EXPECT_EQ(doors_in_wall_row(158, 416, 451), 2);
     EXPECT_EQ(doors_in_wall_row(207, 416, 451), 2);
     EXPECT_EQ(count_cells_outside_the_fort(), 0);
   }
   // The same walls of an ordinary hall have a door in each grid column.
   clear_map();
-  rand_seed(1);
-  build_fort();
+  test_stream().rand_seed(1);
+  build_fort(test_map(), test_stream());
   EXPECT_EQ(doors_in_wall_row(158, 416, 451), 3);
   EXPECT_EQ(doors_in_wall_row(207, 416, 451), 3);
 }
@@ -141,9 +144,9 @@ TEST(FortLayout, DrawCountStaysWithinItsBoundsOverManySeeds) {
   uint64_t fewest = UINT64_MAX;
   uint64_t most = 0;
   for (uint32_t seed = 1; seed <= 2000; ++seed) {
-    rand_seed(seed);
-    build_fort();
-    const uint64_t draws = rand_draws_since_seed();
+    test_stream().rand_seed(seed);
+    build_fort(test_map(), test_stream());
+    const uint64_t draws = test_stream().draws_since_seed();
     fewest = std::min(fewest, draws);
     most = std::max(most, draws);
   }

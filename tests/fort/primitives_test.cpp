@@ -10,8 +10,11 @@
 #include "column_runs.h"
 #include "fort/fort.h"
 #include "map/map.h"
-#include "random/random.h"
+#include "random/noise.h"
+#include "random/rng.h"
 #include "support/test_support.h"
+
+using namespace zorv;
 
 namespace {
 
@@ -42,20 +45,20 @@ struct LineCase {
 
 TEST(FortLines, DrawExactlyTheirColumns) {
   const std::vector<LineCase> cases = {
-      {"empty x line", [] { fill_line_x(5, 4, 3, 0, 5, STONE); }, {}},
-      {"one-column x line", [] { fill_line_x(7, 7, 3, 0, 5, STONE); }, {{7, 3}}},
-      {"empty y line", [] { fill_line_y(3, 9, 8, 0, 5, STONE); }, {}},
-      {"one-column y line", [] { fill_line_y(3, 9, 9, 0, 5, STONE); }, {{3, 9}}},
-      {"x line", [] { fill_line_x(2, 4, 6, 0, 5, STONE); }, {{2, 6}, {3, 6}, {4, 6}}},
-      {"y line", [] { fill_line_y(6, 2, 4, 0, 5, STONE); }, {{6, 2}, {6, 3}, {6, 4}}},
+      {"empty x line", [] { fill_line_x(test_map(), 5, 4, 3, 0, 5, STONE); }, {}},
+      {"one-column x line", [] { fill_line_x(test_map(), 7, 7, 3, 0, 5, STONE); }, {{7, 3}}},
+      {"empty y line", [] { fill_line_y(test_map(), 3, 9, 8, 0, 5, STONE); }, {}},
+      {"one-column y line", [] { fill_line_y(test_map(), 3, 9, 9, 0, 5, STONE); }, {{3, 9}}},
+      {"x line", [] { fill_line_x(test_map(), 2, 4, 6, 0, 5, STONE); }, {{2, 6}, {3, 6}, {4, 6}}},
+      {"y line", [] { fill_line_y(test_map(), 6, 2, 4, 0, 5, STONE); }, {{6, 2}, {6, 3}, {6, 4}}},
       {"ring of zero width",
-       [] { draw_wall_ring(4, 2, 4, 5, 5, STONE); },
+       [] { draw_wall_ring(test_map(), 4, 2, 4, 5, 5, STONE); },
        {{4, 2}, {4, 3}, {4, 4}, {4, 5}}},
       {"ring",
-       [] { draw_wall_ring(2, 2, 4, 4, 5, STONE); },
+       [] { draw_wall_ring(test_map(), 2, 2, 4, 4, 5, STONE); },
        {{2, 2}, {3, 2}, {4, 2}, {2, 3}, {4, 3}, {2, 4}, {3, 4}, {4, 4}}},
-      {"empty box", [] { fill_box(3, 3, 2, 5, 0, 5, STONE); }, {}},
-      {"block of 5 x 5", [] { fill_block5(10, 10, 6, STONE); },
+      {"empty box", [] { fill_box(test_map(), 3, 3, 2, 5, 0, 5, STONE); }, {}},
+      {"block of 5 x 5", [] { fill_block5(test_map(), 10, 10, 6, STONE); },
        [] {
          std::set<Column> s;
          for (int x = 8; x <= 12; ++x)
@@ -73,9 +76,9 @@ TEST(FortLines, DrawExactlyTheirColumns) {
 
 TEST(FortLines, FillFromZ0ToZ1AndClearWithColourZero) {
   clear_map();
-  fill_column(3, 3, 0, 20, GROUND);
-  fill_line_x(3, 3, 3, 4, 6, STONE);
-  fill_box(3, 3, 3, 3, 10, 12, 0);
+  test_map().fill_column(3, 3, 0, 20, GROUND);
+  fill_line_x(test_map(), 3, 3, 3, 4, 6, STONE);
+  fill_box(test_map(), 3, 3, 3, 3, 10, 12, 0);
   EXPECT_EQ(column_runs(3, 3), (std::vector<VoxelRun>{{0, 3, GROUND},
                                                       {4, 6, STONE},
                                                       {7, 9, GROUND},
@@ -86,7 +89,7 @@ TEST(FortLines, FillFromZ0ToZ1AndClearWithColourZero) {
 
 TEST(FortLines, BlockOf5IsFourVoxelsHigh) {
   clear_map();
-  fill_block5(10, 10, 6, STONE);
+  fill_block5(test_map(), 10, 10, 6, STONE);
   EXPECT_EQ(column_runs(8, 12), (std::vector<VoxelRun>{{0, 5, 0}, {6, 9, STONE}, {10, 63, 0}}));
 }
 
@@ -107,7 +110,7 @@ std::set<int> raised_along_y(int x, int ztop) {
 
 TEST(FortBattlements, TheCurtainsPatternRunsOnAroundTheCorners) {
   clear_map();
-  draw_battlements(398, 142, 498, 370, 9, STONE);
+  draw_battlements(test_map(), 398, 142, 498, 370, 9, STONE);
 
   // The x sides start a group of three at x0; the y sides carry the count on
   // from 101, so their groups fall on y mod 10 = 1, 2, 3.
@@ -142,7 +145,7 @@ TEST(FortBattlements, TheCurtainsPatternRunsOnAroundTheCorners) {
 constexpr uint32_t STAIR = 0x8060c060u;
 
 // A column of ground to show what a stair fills and what its headroom clears.
-void fill_ground(int x0, int x1, int y0, int y1) { fill_box(x0, y0, x1, y1, 0, 63, GROUND); }
+void fill_ground(int x0, int x1, int y0, int y1) { fill_box(test_map(), x0, y0, x1, y1, 0, 63, GROUND); }
 
 TEST(FortStair, NineStepsDownWithTheirHeadroom) {
   struct Step {
@@ -155,7 +158,7 @@ TEST(FortStair, NineStepsDownWithTheirHeadroom) {
                                    {10, 7, 16},  {8, 5, 14},   {6, 5, 12}};
   clear_map();
   fill_ground(100, 110, 49, 51);
-  draw_stair(100, 50, 5, 23, 1, 0, STAIR);
+  draw_stair(test_map(), 100, 50, 5, 23, 1, 0, STAIR);
   for (size_t s = 0; s < steps.size(); ++s) {
     const int x = 100 + static_cast<int>(s);
     SCOPED_TRACE("step at x = " + std::to_string(x));
@@ -174,7 +177,7 @@ TEST(FortStair, NineStepsDownWithTheirHeadroom) {
 TEST(FortStair, WideStepsClearHeadroomInTheCentreRowOnly) {
   clear_map();
   fill_ground(10, 10, 9, 11);
-  draw_stair(10, 10, 5, 23, 1, 1, STAIR);
+  draw_stair(test_map(), 10, 10, 5, 23, 1, 1, STAIR);
   const std::vector<VoxelRun> side = {{0, 18, GROUND}, {19, 22, STAIR}, {23, 63, GROUND}};
   EXPECT_EQ(column_runs(10, 9), side);
   EXPECT_EQ(column_runs(10, 11), side);
@@ -202,7 +205,7 @@ TEST(FortStair, StopsAtTheMapsEdgeAndDrawsNothingWithoutRoom) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     clear_map();
-    draw_stair(c.x, 7, c.zlow, c.ztop, c.dx, 0, STAIR);
+    draw_stair(test_map(), c.x, 7, c.zlow, c.ztop, c.dx, 0, STAIR);
     std::set<Column> drawn;
     for (const int x : {0, 1, 2, 3, 4, 5, 6, 7, 8, 509, 510, 511})
       for (int z = 0; z < MAP_HEIGHT; ++z)
@@ -232,13 +235,13 @@ TEST(FortRandRange, SpendsOneWholeDrawOnEveryCall) {
   };
   for (const RangeCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.lo) + ".." + std::to_string(c.hi));
-    rand_seed(12345);
+    test_stream().rand_seed(12345);
     std::vector<uint32_t> draws;
-    for (int i = 0; i < 8; ++i) draws.push_back(rand_u32());
-    rand_seed(12345);
+    for (int i = 0; i < 8; ++i) draws.push_back(test_stream().rand_u32());
+    test_stream().rand_seed(12345);
     for (int i = 0; i < 8; ++i) {
-      EXPECT_EQ(rand_range(c.lo, c.hi), c.from_draw(draws[static_cast<size_t>(i)]));
-      EXPECT_EQ(rand_draws_since_seed(), static_cast<uint64_t>(i + 1));
+      EXPECT_EQ(rand_range(test_stream(), c.lo, c.hi), c.from_draw(draws[static_cast<size_t>(i)]));
+      EXPECT_EQ(test_stream().draws_since_seed(), static_cast<uint64_t>(i + 1));
     }
   }
 }

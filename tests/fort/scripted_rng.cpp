@@ -1,9 +1,12 @@
 #include "scripted_rng.h"
 
 #include <cstddef>
+#include <cstdlib>
 #include <utility>
 
-#include "random/random.h"
+#include "random/noise.h"
+#include "random/rng.h"
+
 
 namespace {
 
@@ -23,7 +26,15 @@ void script_draws(std::vector<uint32_t> first, uint32_t then) {
 
 uint64_t scripted_draws_made() { return draws_made; }
 
-uint32_t rand_u32() {
+// Every member the stream's own file defines is defined here, so the linker
+// never needs that file: the fort sees only the script.
+void zorv::Random::rand_seed(uint32_t) { draws_made = 0; }
+uint64_t zorv::Random::draws_since_seed() const { return draws_made; }
+uint32_t zorv::Random::lcg_exchange_state(uint32_t) { std::abort(); }
+uint32_t zorv::Random::lcg_next() { std::abort(); }
+void zorv::Random::mt_regenerate() { std::abort(); }
+
+uint32_t zorv::Random::rand_u32() {
   ++draws_made;
   if (next_in_script < script.size()) return script[next_in_script++];
   return after_script;

@@ -1,4 +1,4 @@
-// A stand-in for the random stream, linked in place of the real one: it hands
+// A stand-in for the random stream's draws, linked in place of the real ones: it hands
 // out a script of draws, then one value for ever, and counts what it handed out.
 #pragma once
 

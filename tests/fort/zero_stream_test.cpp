@@ -11,6 +11,8 @@
 #include "scripted_rng.h"
 #include "support/test_support.h"
 
+using namespace zorv;
+
 namespace {
 
 constexpr uint32_t LIGHT = 0x80808080u;
@@ -52,7 +54,7 @@ class ZeroStreamFort : public ::testing::Test {
   static void SetUpTestSuite() {
     clear_map();
     script_draws({}, 0);
-    build_fort();
+    build_fort(test_map(), test_stream());
     draws = scripted_draws_made();
   }
   static uint64_t draws;
@@ -173,12 +175,12 @@ TEST_F(ZeroStreamFort, CourtyardBeamsAreOneColumnWide) {
   }
 }
 
-// rand_range(-1, 1) gives 0 from a draw of 1, so the first block's two
+// rand_range(test_stream(), -1, 1) gives 0 from a draw of 1, so the first block's two
 // jitters are both 0.
 TEST(ZeroStreamCourtyard, FirstBlockWithoutJitterSitsAt438_236) {
   clear_map();
   script_draws({1, 1}, 0);
-  build_enclosure(432, 230, 486, 282, 1);
+  build_enclosure(test_map(), test_stream(), 432, 230, 486, 282, 1);
   EXPECT_EQ(scripted_draws_made(), 48u);
   for (int x = 435; x <= 441; ++x)
     for (int y = 233; y <= 239; ++y) {

@@ -6,17 +6,19 @@
 #include "map/map.h"
 #include "support/test_support.h"
 
+using namespace zorv;
+
 namespace {
 
 TEST(FillColumn, SetsAnInclusiveRunAndNothingElse) {
   clear_map();
-  fill_column(3, 4, 0, 10, 0x80604020u);
+  test_map().fill_column(3, 4, 0, 10, 0x80604020u);
   const int base = 3 * 32768 + 4 * 64;
   for (int z = 0; z <= 10; ++z) {
-    EXPECT_EQ(solid_map[base + z], 1);
-    EXPECT_EQ(color_map[base + z], 0x80604020u);
+    EXPECT_EQ(test_map().solid_map()[base + z], 1);
+    EXPECT_EQ(test_map().color_map()[base + z], 0x80604020u);
   }
-  for (int z = 11; z < 64; ++z) EXPECT_EQ(solid_map[base + z], 0);
+  for (int z = 11; z < 64; ++z) EXPECT_EQ(test_map().solid_map()[base + z], 0);
 }
 
 // Each case fills column (10, 20) from a base of solid 0x80aaaaaa over z 30..39
@@ -51,20 +53,20 @@ class FillColumnTest : public testing::TestWithParam<FillCase> {};
 TEST_P(FillColumnTest, LeavesTheExpectedColumn) {
   const FillCase& c = GetParam();
   clear_map();
-  fill_column(10, 20, 30, 39, 0x80aaaaaau);
-  fill_column(c.x, c.y, c.z0, c.z1, c.colour);
+  test_map().fill_column(10, 20, 30, 39, 0x80aaaaaau);
+  test_map().fill_column(c.x, c.y, c.z0, c.z1, c.colour);
   for (int z = 0; z < MAP_HEIGHT; ++z) {
     bool solid = false;
     for (const auto& [from, to] : c.solid_runs) solid = solid || (z >= from && z <= to);
-    EXPECT_EQ(solid_map[map_index(10, 20, z)], solid ? 1 : 0) << "z " << z;
+    EXPECT_EQ(test_map().solid_map()[map_index(10, 20, z)], solid ? 1 : 0) << "z " << z;
     const bool covered = c.x == 10 && c.y == 20 && z >= c.z0 && z <= c.z1;
     const uint32_t colour = covered ? c.colour_of_run : (z >= 30 && z <= 39 ? 0x80aaaaaau : 0u);
-    EXPECT_EQ(color_map[map_index(10, 20, z)], colour) << "z " << z;
+    EXPECT_EQ(test_map().color_map()[map_index(10, 20, z)], colour) << "z " << z;
   }
   int touched_columns = 0;
   for (int column = 0; column < MAP_COLUMNS; ++column) {
-    const uint8_t* solid = solid_map + column * MAP_HEIGHT;
-    const uint32_t* colour = color_map + column * MAP_HEIGHT;
+    const uint8_t* solid = test_map().solid_map() + column * MAP_HEIGHT;
+    const uint32_t* colour = test_map().color_map() + column * MAP_HEIGHT;
     bool touched = false;
     for (int z = 0; z < MAP_HEIGHT; ++z) touched = touched || solid[z] != 0 || colour[z] != 0;
     touched_columns += touched ? 1 : 0;

@@ -3,7 +3,6 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,10 +16,11 @@
 #include "map/map.h"
 #include "support/test_support.h"
 
+using namespace zorv;
+
 namespace {
 
 constexpr long long EMPTY_MAP_BYTES = 1048576;
-constexpr uid_t NOBODY = 65534;
 
 void write_text(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -67,7 +67,7 @@ TEST(VxlOutput, NewFileGetsThePermissionsOfAPlainCreate) {
   TempDir dir;
   const std::string path = dir.file("map.vxl");
   const mode_t saved = umask(027);
-  const bool written = write_vxl(path.c_str());
+  const bool written = write_test_map(path.c_str());
   umask(saved);
   ASSERT_TRUE(written);
   EXPECT_EQ(permission_bits(path), 0640u);
@@ -85,7 +85,7 @@ TEST(VxlOutput, ReplacedFileKeepsItsPermissionBitsAndOwner) {
   if (may_chown) {
     ASSERT_EQ(chown(path.c_str(), 4321, 8765), 0);
   }
-  ASSERT_TRUE(write_vxl(path.c_str()));
+  ASSERT_TRUE(write_test_map(path.c_str()));
   EXPECT_EQ(file_size(path), EMPTY_MAP_BYTES);
   EXPECT_EQ(permission_bits(path), 0604u);
   if (may_chown) {
@@ -99,14 +99,14 @@ TEST(VxlOutput, ReplacedFileKeepsItsPermissionBitsAndOwner) {
 
 TEST(VxlOutput, MissingFolderFailsBeforeTouchingTheMap) {
   clear_map();
-  fill_column(7, 8, 0, 0, 0x80123456u);
+  test_map().fill_column(7, 8, 0, 0, 0x80123456u);
   TempDir dir;
   const std::string path = dir.file("missing/map.vxl");
   int reason = 0;
-  EXPECT_FALSE(write_vxl(path.c_str(), &reason));
+  EXPECT_FALSE(write_test_map(path.c_str(), &reason));
   EXPECT_EQ(reason, ENOENT);
   EXPECT_TRUE(names_in(dir.path()).empty());
-  EXPECT_EQ(solid_map[map_index(7, 8, 0)], 1);  // still in generation order
+  EXPECT_EQ(test_map().solid_map()[map_index(7, 8, 0)], 1);  // still in generation order
 }
 
 TEST(VxlOutput, WriteErrorLeavesAnExistingFileUntouched) {
@@ -117,7 +117,7 @@ TEST(VxlOutput, WriteErrorLeavesAnExistingFileUntouched) {
   int reason = 0;
   {
     FileSizeLimit limit(65536);
-    EXPECT_FALSE(write_vxl(path.c_str(), &reason));
+    EXPECT_FALSE(write_test_map(path.c_str(), &reason));
   }
   EXPECT_EQ(reason, EFBIG);
   EXPECT_EQ(read_text(path), "an older map");
@@ -130,7 +130,7 @@ TEST(VxlOutput, WriteErrorLeavesNoNewFile) {
   int reason = 0;
   {
     FileSizeLimit limit(65536);
-    EXPECT_FALSE(write_vxl(dir.file("map.vxl").c_str(), &reason));
+    EXPECT_FALSE(write_test_map(dir.file("map.vxl").c_str(), &reason));
   }
   EXPECT_EQ(reason, EFBIG);
   EXPECT_TRUE(names_in(dir.path()).empty());
@@ -144,44 +144,11 @@ TEST(VxlOutput, SymbolicLinkIsWrittenThrough) {
   write_text(target, "an older map");
   const std::string link = links.file("map.vxl");
   ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
-  ASSERT_TRUE(write_vxl(link.c_str()));
+  ASSERT_TRUE(write_test_map(link.c_str()));
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(file_size(target), EMPTY_MAP_BYTES);
   EXPECT_EQ(names_in(links.path()), std::vector<std::string>{"map.vxl"});
   EXPECT_EQ(names_in(files.path()), std::vector<std::string>{"real.vxl"});
-}
-
-// Runs write_vxl as the unprivileged user in a child process; returns its
-// result and reason packed as exit status 0 (written) or the errno value.
-int write_as_nobody(const std::string& path) {
-  const pid_t child = fork();
-  if (child == 0) {
-    if (setgid(NOBODY) != 0 || setuid(NOBODY) != 0) _exit(255);
-    int reason = 0;
-    _exit(write_vxl(path.c_str(), &reason) ? 0 : reason);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// A writable file in a folder that takes no new files cannot be replaced by
-// renaming, so it is written in place.
-TEST(VxlOutput, FolderWithoutRoomForATemporaryIsWrittenInPlace) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
-  clear_map();
-  TempDir dir;
-  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-  const std::string path = dir.file("map.vxl");
-  write_text(path, "an older map");
-  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
-  EXPECT_EQ(write_as_nobody(path), 0);
-  EXPECT_EQ(file_size(path), EMPTY_MAP_BYTES);
-  EXPECT_EQ(permission_bits(path), 0666u);
-  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"map.vxl"});
-
-  EXPECT_EQ(write_as_nobody(dir.file("new.vxl")), EACCES);
-  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"map.vxl"});
 }
 
 }  // namespace

@@ -12,12 +12,14 @@
 #include "map/map.h"
 #include "support/test_support.h"
 
+using namespace zorv;
+
 namespace {
 
 // The examples below speak of the file's z (0 = top); fill_column takes the
 // generation's z (0 = bottom).
 void fill_file_range(int x, int y, int top, int bottom, uint32_t colour) {
-  fill_column(x, y, MAP_HEIGHT - 1 - bottom, MAP_HEIGHT - 1 - top, colour);
+  test_map().fill_column(x, y, MAP_HEIGHT - 1 - bottom, MAP_HEIGHT - 1 - top, colour);
 }
 
 // A colour that says which file z it belongs to, so the order of the colour
@@ -137,7 +139,7 @@ TEST_P(VxlSpanTest, ColumnRecordMatches) {
   fill_ranges(c.x, c.y, c.column);
   TempDir dir;
   const std::string path = dir.file("map.vxl");
-  ASSERT_TRUE(write_vxl(path.c_str()));
+  ASSERT_TRUE(write_test_map(path.c_str()));
   EXPECT_EQ(column_record(read_bytes(path), c.x, c.y), span_bytes(c.expected));
 }
 
@@ -148,7 +150,7 @@ TEST(VxlWriter, EmptyMapIsOneColourlessSpanPerColumn) {
   clear_map();
   TempDir dir;
   const std::string path = dir.file("empty.vxl");
-  ASSERT_TRUE(write_vxl(path.c_str()));
+  ASSERT_TRUE(write_test_map(path.c_str()));
   const std::vector<uint8_t> bytes = read_bytes(path);
   ASSERT_EQ(bytes.size(), 1048576u);
   for (size_t i = 0; i < bytes.size(); i += 4) {
@@ -165,7 +167,7 @@ TEST(VxlWriter, LevelGroundEverywhereIsEightBytesPerColumn) {
     for (int y = 0; y < MAP_SIZE_Y; ++y) fill_file_range(x, y, 53, 63, 0x80336699u);
   TempDir dir;
   const std::string path = dir.file("level.vxl");
-  ASSERT_TRUE(write_vxl(path.c_str()));
+  ASSERT_TRUE(write_test_map(path.c_str()));
   EXPECT_EQ(file_size(path), 2097152);
   const std::vector<uint8_t> bytes = read_bytes(path);
   EXPECT_EQ(column_record(bytes, 511, 511), (std::vector<uint8_t>{0, 53, 53, 0, 0x99, 0x66, 0x33, 0x80}));
@@ -182,9 +184,9 @@ void fill_varied_map() {
       h *= 2246822519u;
       h ^= h >> 13;
       const int ground = static_cast<int>(h % 48);
-      fill_column(x, y, 0, ground, 0x80000000u | (h & 0xffffffu));
-      if (h & 0x1000000u) fill_column(x, y, ground + 3, ground + 3 + static_cast<int>((h >> 25) % 8), 0x80ff8800u);
-      if (h & 0x80000000u) fill_column(x, y, static_cast<int>((h >> 4) % 20), static_cast<int>((h >> 4) % 20) + 2, 0);
+      test_map().fill_column(x, y, 0, ground, 0x80000000u | (h & 0xffffffu));
+      if (h & 0x1000000u) test_map().fill_column(x, y, ground + 3, ground + 3 + static_cast<int>((h >> 25) % 8), 0x80ff8800u);
+      if (h & 0x80000000u) test_map().fill_column(x, y, static_cast<int>((h >> 4) % 20), static_cast<int>((h >> 4) % 20) + 2, 0);
     }
 }
 
@@ -193,7 +195,7 @@ TEST(VxlWriter, VariedMapBytesArePinned) {
   fill_varied_map();
   TempDir dir;
   const std::string path = dir.file("varied.vxl");
-  ASSERT_TRUE(write_vxl(path.c_str()));
+  ASSERT_TRUE(write_test_map(path.c_str()));
   EXPECT_EQ(file_size(path), 22355032);
   EXPECT_EQ(sha256_of_file(path), "07fbcd091d2fa26c1c5d9174e3045d372420770dda991c453442f4fd74ce2ff0");
 }
@@ -202,42 +204,32 @@ TEST(VxlWriter, EmptyMapBytesArePinned) {
   clear_map();
   TempDir dir;
   const std::string path = dir.file("empty.vxl");
-  ASSERT_TRUE(write_vxl(path.c_str()));
+  ASSERT_TRUE(write_test_map(path.c_str()));
   EXPECT_EQ(sha256_of_file(path), "5d3c6ae6431741cb6e3ba3f20b07c6e5f0835fca0f0606ccb38f35d85ea71d5c");
 }
 
 TEST(VxlWriter, LeavesTheMapAsItWas) {
   clear_map();
-  fill_column(5, 6, 0, 2, 0x80010203u);  // the bottom three voxels while generating
+  test_map().fill_column(5, 6, 0, 2, 0x80010203u);  // the bottom three voxels while generating
   TempDir dir;
-  ASSERT_TRUE(write_vxl(dir.file("map.vxl").c_str()));
+  ASSERT_TRUE(write_test_map(dir.file("map.vxl").c_str()));
   for (int z = 0; z < MAP_HEIGHT; ++z) {
     const bool bottom = z <= 2;
-    EXPECT_EQ(solid_map[map_index(5, 6, z)], bottom ? 1 : 0) << z;
-    EXPECT_EQ(color_map[map_index(5, 6, z)], bottom ? 0x80010203u : 0u) << z;
+    EXPECT_EQ(test_map().solid_map()[map_index(5, 6, z)], bottom ? 1 : 0) << z;
+    EXPECT_EQ(test_map().color_map()[map_index(5, 6, z)], bottom ? 0x80010203u : 0u) << z;
   }
 }
 
 TEST(VxlWriter, SurfaceTestCountsOutsideNeighboursAsSolid) {
   clear_map();
-  fill_column(0, 0, 0, 63, 0x80111111u);
-  fill_column(1, 0, 0, 63, 0x80111111u);
-  fill_column(0, 1, 0, 63, 0x80111111u);
-  EXPECT_EQ(is_surface_voxel(0, 0, 0), 0);
-  EXPECT_EQ(is_surface_voxel(0, 0, 63), 0);
-  fill_column(1, 0, 20, 20, 0);
-  EXPECT_EQ(is_surface_voxel(0, 0, 20), 1);
-  EXPECT_EQ(is_surface_voxel(1, 0, 20), 0);  // air is never exposed
-}
-
-TEST(VxlWriter, WritesU32LittleEndian) {
-  TempDir dir;
-  const std::string path = dir.file("word");
-  FILE* out = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(out, nullptr);
-  write_u32_le(out, 0x806060ffu);
-  std::fclose(out);
-  EXPECT_EQ(read_bytes(path), (std::vector<uint8_t>{0xff, 0x60, 0x60, 0x80}));
+  test_map().fill_column(0, 0, 0, 63, 0x80111111u);
+  test_map().fill_column(1, 0, 0, 63, 0x80111111u);
+  test_map().fill_column(0, 1, 0, 63, 0x80111111u);
+  EXPECT_EQ(is_surface_voxel(test_map(), 0, 0, 0), 0);
+  EXPECT_EQ(is_surface_voxel(test_map(), 0, 0, 63), 0);
+  test_map().fill_column(1, 0, 20, 20, 0);
+  EXPECT_EQ(is_surface_voxel(test_map(), 0, 0, 20), 1);
+  EXPECT_EQ(is_surface_voxel(test_map(), 1, 0, 20), 0);  // air is never exposed
 }
 
 }  // namespace

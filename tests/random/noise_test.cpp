@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "random/random.h"
+#include "random/noise.h"
+#include "random/rng.h"
+
+using namespace zorv;
 
 namespace {
 

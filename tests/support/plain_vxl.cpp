@@ -2,39 +2,50 @@
 // on arrays flipped into file order. The writer must match it byte for byte.
 #include <utility>
 
-#include "map/map.h"
 #include "support/test_support.h"
+
+using zorv::Map;
+using zorv::map_index;
+using zorv::MAP_COLUMNS;
+using zorv::MAP_HEIGHT;
+using zorv::MAP_SIZE_X;
+using zorv::MAP_SIZE_Y;
 
 namespace {
 
-bool hidden_solid(int x, int y, int z) { return solid_map[map_index(x, y, z)] && !is_surface_voxel(x, y, z); }
+bool solid_at(const Map& map, int x, int y, int z) {
+  if (x < 0 || x >= MAP_SIZE_X || y < 0 || y >= MAP_SIZE_Y || z < 0 || z >= MAP_HEIGHT) return true;
+  return map.solid(x, y, z);
+}
 
-void put_colours(std::vector<uint8_t>& out, int x, int y, int from, int to) {
+bool hidden_solid(const Map& map, int x, int y, int z) { return map.solid(x, y, z) && !is_surface_voxel(map, x, y, z); }
+
+void put_colours(std::vector<uint8_t>& out, const Map& map, int x, int y, int from, int to) {
   for (int z = from; z < to; ++z) {
-    const uint32_t colour = color_map[map_index(x, y, z)];
+    const uint32_t colour = map.colour(x, y, z);
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(colour >> shift));
   }
 }
 
-void encode_column(std::vector<uint8_t>& out, int x, int y) {
+void encode_column(std::vector<uint8_t>& out, const Map& map, int x, int y) {
   int air_start = 0;
   for (;;) {
     int s = air_start;
-    while (s < MAP_HEIGHT && !solid_map[map_index(x, y, s)]) ++s;
+    while (s < MAP_HEIGHT && !map.solid(x, y, s)) ++s;
     int t = s;
-    while (t < MAP_HEIGHT && is_surface_voxel(x, y, t)) ++t;
+    while (t < MAP_HEIGHT && is_surface_voxel(map, x, y, t)) ++t;
     int b = t;
-    while (b < MAP_HEIGHT && hidden_solid(x, y, b)) ++b;
+    while (b < MAP_HEIGHT && hidden_solid(map, x, y, b)) ++b;
     int d = b;
-    while (d < MAP_HEIGHT && is_surface_voxel(x, y, d)) ++d;
+    while (d < MAP_HEIGHT && is_surface_voxel(map, x, y, d)) ++d;
     const int next = d == MAP_HEIGHT ? b : d;
     const int bottom_count = d == MAP_HEIGHT ? 0 : d - b;
     out.push_back(static_cast<uint8_t>(next == MAP_HEIGHT ? 0 : (t - s) + bottom_count + 1));
     out.push_back(static_cast<uint8_t>(s));
     out.push_back(static_cast<uint8_t>(t - 1));
     out.push_back(static_cast<uint8_t>(air_start));
-    put_colours(out, x, y, s, t);
-    put_colours(out, x, y, b, b + bottom_count);
+    put_colours(out, map, x, y, s, t);
+    put_colours(out, map, x, y, b, b + bottom_count);
     if (next == MAP_HEIGHT) return;
     air_start = next;
   }
@@ -42,7 +53,16 @@ void encode_column(std::vector<uint8_t>& out, int x, int y) {
 
 }  // namespace
 
-void flip_map_columns() {
+int is_surface_voxel(const Map& map, int x, int y, int z) {
+  if (!map.solid(x, y, z)) return 0;
+  const bool covered = solid_at(map, x - 1, y, z) && solid_at(map, x + 1, y, z) && solid_at(map, x, y - 1, z) &&
+                       solid_at(map, x, y + 1, z) && solid_at(map, x, y, z - 1) && solid_at(map, x, y, z + 1);
+  return covered ? 0 : 1;
+}
+
+void flip_map_columns(Map& map) {
+  uint8_t* solid_map = map.solid_map();
+  uint32_t* color_map = map.color_map();
   for (int column = 0; column < MAP_COLUMNS; ++column) {
     const int base = column * MAP_HEIGHT;
     for (int z = 0; z < MAP_HEIGHT / 2; ++z) {
@@ -52,11 +72,11 @@ void flip_map_columns() {
   }
 }
 
-std::vector<uint8_t> plain_vxl_bytes() {
-  flip_map_columns();
+std::vector<uint8_t> plain_vxl_bytes(Map& map) {
+  flip_map_columns(map);
   std::vector<uint8_t> out;
   for (int y = 0; y < MAP_SIZE_Y; ++y)
-    for (int x = 0; x < MAP_SIZE_X; ++x) encode_column(out, x, y);
-  flip_map_columns();
+    for (int x = 0; x < MAP_SIZE_X; ++x) encode_column(out, map, x, y);
+  flip_map_columns(map);
   return out;
 }

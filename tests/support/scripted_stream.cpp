@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "random/random.h"
+#include "support/test_support.h"
 
 uint32_t untemper(uint32_t y) {
   y ^= y >> 18;
@@ -19,9 +19,10 @@ uint32_t untemper(uint32_t y) {
 
 void script_next_draws(const std::vector<uint32_t>& words) {
   if (words.size() > 623) std::abort();
-  rand_seed(1);
-  rand_u32();
-  for (size_t i = 0; i < words.size(); ++i) mt_state[mt_index + i] = untemper(words[i]);
+  zorv::Random& stream = test_stream();
+  stream.rand_seed(1);
+  stream.rand_u32();
+  for (size_t i = 0; i < words.size(); ++i) stream.plant_state_word(stream.mt_index() + i, untemper(words[i]));
 }
 
 uint32_t last_word_below(double threshold) {

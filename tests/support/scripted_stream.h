@@ -8,9 +8,9 @@
 // stream turns into this output.
 uint32_t untemper(uint32_t output);
 
-// Seeds the stream and makes one draw (which fills the state), then plants the
+// Seeds test_stream() and makes one draw (which fills the state), then plants the
 // words so that the next words.size() draws of rand_u32 return exactly them
-// (at most 623 words). rand_draws_since_seed() is 1 afterwards.
+// (at most 623 words). draws_since_seed() is 1 afterwards.
 void script_next_draws(const std::vector<uint32_t>& words);
 
 // rand_float values as the words that give them.

@@ -9,7 +9,8 @@
 #include <fstream>
 #include <vector>
 
-#include "map/map.h"
+#include "generator/run.h"
+#include "zorv/generator.hpp"
 
 std::string sha256_of_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -34,16 +35,54 @@ std::string sha256_of_file(const std::string& path) {
   return hex;
 }
 
+std::string sha256_of_bytes(const uint8_t* data, size_t size) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(data, size, digest, &length, EVP_sha256(), nullptr);
+  std::string hex;
+  char pair[3];
+  for (unsigned int i = 0; i < length; ++i) {
+    std::snprintf(pair, sizeof pair, "%02x", digest[i]);
+    hex += pair;
+  }
+  return hex;
+}
+
 long long file_size(const std::string& path) {
   std::error_code error;
   const auto size = std::filesystem::file_size(path, error);
   return error ? -1 : static_cast<long long>(size);
 }
 
-void clear_map() {
-  std::memset(solid_map, 0, sizeof solid_map);
-  std::memset(color_map, 0, sizeof color_map);
+zorv::Map& test_map() {
+  static zorv::Map map;
+  return map;
 }
+
+zorv::Random& test_stream() {
+  static zorv::Random stream;
+  return stream;
+}
+
+zorv::TerrainFields& test_fields() {
+  static const auto fields = zorv::make_terrain_fields();
+  return *fields;
+}
+
+void generate_test_map(uint32_t seed, bool start_regions) {
+  test_stream().rand_seed(seed);
+  zorv::Options options;
+  options.start_regions = start_regions;
+  zorv::generate_map(test_map(), test_stream(), test_fields(), options);
+}
+
+bool write_test_map(const std::string& path, int* reason) {
+  const std::error_code error = zorv::write_vxl(test_map(), path);
+  if (reason) *reason = error.value();
+  return !error;
+}
+
+void clear_map() { test_map().clear(); }
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "zorv-test-XXXXXX").string();

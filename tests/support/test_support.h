@@ -4,12 +4,31 @@
 #include <string>
 #include <vector>
 
+#include "random/rng.h"
+#include "terrain/terrain.h"
+#include "zorv/map.hpp"
+
+// One map, stream and set of terrain fields per test program, which the
+// stage tests build up step by step and look at in between.
+zorv::Map& test_map();
+zorv::Random& test_stream();
+zorv::TerrainFields& test_fields();
+
+// Seeds test_stream() and runs every stage into test_map(), as zorvgen does.
+void generate_test_map(uint32_t seed, bool start_regions = false);
+
+// Writes test_map() as a VXL file; on failure returns false with the errno
+// value in reason (if given).
+bool write_test_map(const std::string& path, int* reason = nullptr);
+
 // SHA-256 of a whole file as lower-case hex; empty if it cannot be read.
 std::string sha256_of_file(const std::string& path);
+// SHA-256 of bytes in memory as lower-case hex.
+std::string sha256_of_bytes(const uint8_t* data, size_t size);
 // Size of a file in bytes, or -1.
 long long file_size(const std::string& path);
 
-// Every voxel air with colour 0, as the map starts in a fresh process.
+// Every voxel of test_map() air with colour 0, as a new map starts.
 void clear_map();
 
 // A fresh folder under the system's temporary folder, removed by the destructor.
@@ -26,10 +45,14 @@ class TempDir {
   std::string path_;
 };
 
-// Reverses every column of both arrays in place, so that z = 0 is the top as
-// in the file; calling it again restores generation order.
-void flip_map_columns();
+// Reverses every column of a map in place, so that z = 0 is the top as in the
+// file; calling it again restores generation order.
+void flip_map_columns(zorv::Map& map = test_map());
+
+// 1 if the voxel is solid with at least one face neighbour inside the map that
+// is air; neighbours outside the map count as solid.
+int is_surface_voxel(const zorv::Map& map, int x, int y, int z);
 
 // The file's bytes as the straightforward encoder makes them: a per-voxel scan
-// with is_surface_voxel over the flipped arrays. The arrays are left as found.
-std::vector<uint8_t> plain_vxl_bytes();
+// with is_surface_voxel over the flipped arrays. The map is left as found.
+std::vector<uint8_t> plain_vxl_bytes(zorv::Map& map = test_map());

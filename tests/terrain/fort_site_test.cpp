@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "terrain/terrain.h"
+#include "support/test_support.h"
+
+using namespace zorv;
 
 namespace {
 
@@ -16,20 +19,20 @@ struct Column {
 };
 
 // Left over from an earlier map in the same process: the site step must not see it.
-void dirty_fort_distance() { std::fill_n(fort_distance, FIELD_SIZE, uint8_t{7}); }
+void dirty_fort_distance() { std::fill_n(test_fields().fort_distance, FIELD_SIZE, uint8_t{7}); }
 
 TEST(LevelFortSite, DistanceFromTheSiteAcrossTheWrappedMap) {
   dirty_fort_distance();
-  std::fill_n(terrain_height, FIELD_SIZE, 1.0f);
-  mark_fort_site();
-  level_fort_site();
+  std::fill_n(test_fields().terrain_height, FIELD_SIZE, 1.0f);
+  mark_fort_site(test_fields());
+  level_fort_site(test_fields());
   const std::vector<Column> cases = {
       {383, 200, 1}, {320, 200, 64}, {319, 200, 255}, {0, 200, 1},   {63, 200, 64}, {64, 200, 255},
       {383, 127, 2}, {450, 64, 64},  {450, 63, 255},  {0, 0, 255},   {400, 200, 0}, {511, 383, 0},
       {450, 384, 1}, {450, 447, 64}, {450, 448, 255}, {511, 127, 1},
   };
   for (const Column& c : cases)
-    EXPECT_EQ(fort_distance[entry(c.x, c.y)], c.expected) << "(" << c.x << ", " << c.y << ")";
+    EXPECT_EQ(test_fields().fort_distance[entry(c.x, c.y)], c.expected) << "(" << c.x << ", " << c.y << ")";
 }
 
 // The distance grown from a mask one ring per pass, 64 passes over the
@@ -51,18 +54,18 @@ std::vector<uint8_t> distance_by_passes(const std::vector<uint8_t>& mask) {
 }
 
 void expect_levelling_matches_passes(const std::vector<uint8_t>& mask) {
-  std::copy(mask.begin(), mask.end(), fort_distance);
-  level_fort_site();
+  std::copy(mask.begin(), mask.end(), test_fields().fort_distance);
+  level_fort_site(test_fields());
   const std::vector<uint8_t> expected = distance_by_passes(mask);
   long long differing = 0;
-  for (int i = 0; i < FIELD_SIZE; ++i) differing += fort_distance[i] != expected[i];
+  for (int i = 0; i < FIELD_SIZE; ++i) differing += test_fields().fort_distance[i] != expected[i];
   EXPECT_EQ(differing, 0);
 }
 
 TEST(LevelFortSite, EveryColumnAgreesWithTheRingByRingPasses) {
   dirty_fort_distance();
-  mark_fort_site();
-  expect_levelling_matches_passes(std::vector<uint8_t>(fort_distance, fort_distance + FIELD_SIZE));
+  mark_fort_site(test_fields());
+  expect_levelling_matches_passes(std::vector<uint8_t>(test_fields().fort_distance, test_fields().fort_distance + FIELD_SIZE));
 }
 
 // Scattered single columns, a blob across both edges of the map and a thin
@@ -89,10 +92,10 @@ TEST(FortRampWidth, GrowsAlongXAndDropsBackAtTheSeams) {
 
 TEST(FortSite, HeightsAroundTheSiteAndOnTheTerracedFloor) {
   dirty_fort_distance();
-  std::fill_n(terrain_height, FIELD_SIZE, 1.0f);
-  mark_fort_site();
-  level_fort_site();
-  terrace_fort_floor();
+  std::fill_n(test_fields().terrain_height, FIELD_SIZE, 1.0f);
+  mark_fort_site(test_fields());
+  level_fort_site(test_fields());
+  terrace_fort_floor(test_fields());
 
   // On ground of height 1 the height is the scale factor itself.
   struct Scaled {
@@ -105,8 +108,8 @@ TEST(FortSite, HeightsAroundTheSiteAndOnTheTerracedFloor) {
       {450, 130, 0, 0},         {510, 300, 0, 0},
   };
   for (const Scaled& c : ramp)
-    EXPECT_NEAR(terrain_height[entry(c.x, c.y)], c.factor, c.tolerance) << "(" << c.x << ", " << c.y << ")";
-  EXPECT_EQ(terrain_height[entry(383, 200)],
+    EXPECT_NEAR(test_fields().terrain_height[entry(c.x, c.y)], c.factor, c.tolerance) << "(" << c.x << ", " << c.y << ")";
+  EXPECT_EQ(test_fields().terrain_height[entry(383, 200)],
             static_cast<float>(std::pow(static_cast<float>(1 / fort_ramp_width(383)), 0.7)));
 
   const std::vector<Column> floor = {
@@ -115,7 +118,7 @@ TEST(FortSite, HeightsAroundTheSiteAndOnTheTerracedFloor) {
       {389, 200, 0}, {506, 300, 0}, {400, 133, 0}, {400, 378, 0},
   };
   for (const Column& c : floor)
-    EXPECT_EQ(terrain_height[entry(c.x, c.y)], static_cast<float>(c.expected)) << "(" << c.x << ", " << c.y << ")";
+    EXPECT_EQ(test_fields().terrain_height[entry(c.x, c.y)], static_cast<float>(c.expected)) << "(" << c.x << ", " << c.y << ")";
 }
 
 }  // namespace

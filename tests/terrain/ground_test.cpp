@@ -5,6 +5,9 @@
 
 #include "map/map.h"
 #include "terrain/terrain.h"
+#include "support/test_support.h"
+
+using namespace zorv;
 
 namespace {
 
@@ -17,21 +20,21 @@ TEST(BuildGroundColumns, SolidFromTheBottomUpToTheTruncatedHeight) {
   };
   const std::vector<Case> cases = {{-3.7f, 0}, {0.99f, 0}, {2, 2}, {10.8f, 10}, {63.5f, 63}, {200, 200}};
   for (const Case& c : cases) {
-    std::fill_n(terrain_height, FIELD_SIZE, c.height);
-    build_ground_columns();
-    EXPECT_EQ(ground_height[entry(300, 40)], c.ground) << "height " << c.height;
+    std::fill_n(test_fields().terrain_height, FIELD_SIZE, c.height);
+    build_ground_columns(test_map(), test_fields());
+    EXPECT_EQ(test_fields().ground_height[entry(300, 40)], c.ground) << "height " << c.height;
     for (int z = 0; z < MAP_HEIGHT; ++z)
-      ASSERT_EQ(solid_map[map_index(300, 40, z)], z <= c.ground ? 1 : 0) << "height " << c.height << " z " << z;
+      ASSERT_EQ(test_map().solid_map()[map_index(300, 40, z)], z <= c.ground ? 1 : 0) << "height " << c.height << " z " << z;
   }
 }
 
 // A flat map of the given height with its ground, then single columns changed.
 void flat_land(float height, int ground) {
-  std::fill_n(terrain_height, FIELD_SIZE, height);
-  std::fill_n(ground_height, FIELD_SIZE, ground);
+  std::fill_n(test_fields().terrain_height, FIELD_SIZE, height);
+  std::fill_n(test_fields().ground_height, FIELD_SIZE, ground);
 }
 
-uint32_t colour_of(int x, int y) { return color_map[map_index(x, y, 0)]; }
+uint32_t colour_of(int x, int y) { return test_map().color_map()[map_index(x, y, 0)]; }
 
 TEST(ColorGroundColumns, ColoursFromHeightSlopeAndLight) {
   struct Neighbour {
@@ -62,11 +65,11 @@ TEST(ColorGroundColumns, ColoursFromHeightSlopeAndLight) {
   };
   for (const Case& c : cases) {
     flat_land(c.land, c.ground);
-    terrain_height[entry(c.x, c.y)] = c.column;
-    for (const Neighbour& n : c.neighbours) terrain_height[entry(n.x, n.y)] = n.height;
-    color_ground_columns();
+    test_fields().terrain_height[entry(c.x, c.y)] = c.column;
+    for (const Neighbour& n : c.neighbours) test_fields().terrain_height[entry(n.x, n.y)] = n.height;
+    color_ground_columns(test_map(), test_fields());
     EXPECT_EQ(colour_of(c.x, c.y), c.expected) << c.what;
-    for (int z = 1; z < MAP_HEIGHT; ++z) ASSERT_EQ(color_map[map_index(c.x, c.y, z)], c.expected) << c.what;
+    for (int z = 1; z < MAP_HEIGHT; ++z) ASSERT_EQ(test_map().color_map()[map_index(c.x, c.y, z)], c.expected) << c.what;
   }
 }
 

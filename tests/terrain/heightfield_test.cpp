@@ -7,8 +7,12 @@
 #include <cmath>
 #include <vector>
 
-#include "random/random.h"
+#include "random/noise.h"
+#include "random/rng.h"
 #include "terrain/terrain.h"
+#include "support/test_support.h"
+
+using namespace zorv;
 
 namespace {
 
@@ -85,15 +89,15 @@ TEST(SubtractMinimum, BringsTheSmallestEntryToZero) {
 
 TEST(FillNoiseField, SamplesTheNoiseOnTheWrappedLatticeAndMapsItIntoTheRange) {
   const float z = 17.25f;
-  fill_noise_field(layer_field, 2, 2, z, 0, 20);
+  fill_noise_field(test_fields().layer_field, 2, 2, z, 0, 20);
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {1, 3}, {100, 200}, {511, 511}, {256, 77}}) {
     const double n = noise3(static_cast<float>(x / 256.0), static_cast<float>(y / 256.0), z, 2, 2, 0);
     const float expected = static_cast<float>(((n * NOISE_SCALE + 1) * 0.5) * 20.0 + 0);
-    EXPECT_EQ(layer_field[entry(x, y)], expected) << x << ", " << y;
+    EXPECT_EQ(test_fields().layer_field[entry(x, y)], expected) << x << ", " << y;
   }
   // The layer continues across the map edge as seamlessly as inside it.
-  fill_noise_field(layer_field, 4, 4, z, -1, 1);
-  EXPECT_LT(std::fabs(layer_field[entry(511, 40)] - layer_field[entry(0, 40)]), 0.1);
+  fill_noise_field(test_fields().layer_field, 4, 4, z, -1, 1);
+  EXPECT_LT(std::fabs(test_fields().layer_field[entry(511, 40)] - test_fields().layer_field[entry(0, 40)]), 0.1);
 }
 
 // Every layer the terrain lays, bit for bit against one noise3 call per
@@ -112,7 +116,7 @@ TEST(FillNoiseField, EveryTerrainLayerEqualsOneNoiseCallPerColumn) {
   static float expected[FIELD_SIZE];
   for (const Layer& layer : layers) {
     SCOPED_TRACE("frequency " + std::to_string(layer.f));
-    fill_noise_field(layer_field, layer.f, layer.f, layer.z, layer.lo, layer.hi);
+    fill_noise_field(test_fields().layer_field, layer.f, layer.f, layer.z, layer.lo, layer.hi);
     const float step = static_cast<float>(layer.f / 512.0);
     const double range = static_cast<float>(static_cast<double>(layer.hi) - layer.lo);
     for (int x = 0; x < 512; ++x)
@@ -121,7 +125,7 @@ TEST(FillNoiseField, EveryTerrainLayerEqualsOneNoiseCallPerColumn) {
                                 static_cast<float>(y * static_cast<double>(step)), layer.z, layer.f, layer.f, 0);
         expected[entry(x, y)] = static_cast<float>(((n * NOISE_SCALE + 1) * 0.5) * range + layer.lo);
       }
-    EXPECT_EQ(std::memcmp(layer_field, expected, sizeof expected), 0);
+    EXPECT_EQ(std::memcmp(test_fields().layer_field, expected, sizeof expected), 0);
   }
 }
 
@@ -137,51 +141,51 @@ TEST(BlendWeight, FollowsTheProfileInNinths) {
 
 TEST(TerrainSteps, ReliefsAfterSettlingAndBlending) {
   static float first[FIELD_SIZE], second[FIELD_SIZE];
-  rand_seed(7);
-  discard_first_draw();
-  lay_first_relief();
-  stack_octaves();
-  lay_second_relief();
-  settle_reliefs();
-  EXPECT_EQ(*std::min_element(terrain_height, terrain_height + FIELD_SIZE), 0.0f);
-  EXPECT_EQ(*std::min_element(aux_field, aux_field + FIELD_SIZE), 0.0f);
-  EXPECT_LE(*std::max_element(terrain_height, terrain_height + FIELD_SIZE), 32.0f);
+  test_stream().rand_seed(7);
+  discard_first_draw(test_stream());
+  lay_first_relief(test_fields(), test_stream());
+  stack_octaves(test_fields(), test_stream());
+  lay_second_relief(test_fields(), test_stream());
+  settle_reliefs(test_fields());
+  EXPECT_EQ(*std::min_element(test_fields().terrain_height, test_fields().terrain_height + FIELD_SIZE), 0.0f);
+  EXPECT_EQ(*std::min_element(test_fields().aux_field, test_fields().aux_field + FIELD_SIZE), 0.0f);
+  EXPECT_LE(*std::max_element(test_fields().terrain_height, test_fields().terrain_height + FIELD_SIZE), 32.0f);
 
-  std::copy_n(terrain_height, FIELD_SIZE, first);
-  std::copy_n(aux_field, FIELD_SIZE, second);
-  blend_relief();
+  std::copy_n(test_fields().terrain_height, FIELD_SIZE, first);
+  std::copy_n(test_fields().aux_field, FIELD_SIZE, second);
+  blend_relief(test_fields());
   for (int y = 0; y < 512; ++y) {
     const int i = entry(100, y);
-    ASSERT_EQ(terrain_height[i], static_cast<float>(first[i] + 1.5)) << "only the first relief at x = 100";
+    ASSERT_EQ(test_fields().terrain_height[i], static_cast<float>(first[i] + 1.5)) << "only the first relief at x = 100";
     const int j = entry(352, y);
     const double h = first[j], a = second[j];
-    ASSERT_EQ(terrain_height[j], static_cast<float>((a - h) * (9 * C9) + h + 1.5));
-    ASSERT_NEAR(terrain_height[j], second[j] + 1.5, 1e-4) << "practically only the second relief at x = 352";
+    ASSERT_EQ(test_fields().terrain_height[j], static_cast<float>((a - h) * (9 * C9) + h + 1.5));
+    ASSERT_NEAR(test_fields().terrain_height[j], second[j] + 1.5, 1e-4) << "practically only the second relief at x = 352";
   }
 }
 
 TEST(TerrainStage, TheFirstDrawHasNoEffectAndTheFirstLayerTakesTheSecond) {
-  rand_seed(99);
-  rand_u32();
-  const float z = static_cast<float>(rand_float() * 64);
-  fill_noise_field(layer_field, 2, 2, z, 0, 20);
+  test_stream().rand_seed(99);
+  test_stream().rand_u32();
+  const float z = static_cast<float>(test_stream().rand_float() * 64);
+  fill_noise_field(test_fields().layer_field, 2, 2, z, 0, 20);
 
-  rand_seed(99);
-  discard_first_draw();
-  lay_first_relief();
-  EXPECT_TRUE(std::equal(terrain_height, terrain_height + FIELD_SIZE, layer_field));
+  test_stream().rand_seed(99);
+  discard_first_draw(test_stream());
+  lay_first_relief(test_fields(), test_stream());
+  EXPECT_TRUE(std::equal(test_fields().terrain_height, test_fields().terrain_height + FIELD_SIZE, test_fields().layer_field));
 }
 
 TEST(TerrainStage, MakesExactly23DrawsWhateverTheSeed) {
   for (uint32_t seed : {0u, 1u, 12345u, 0xFFFFFFFFu, 0x80000000u}) {
-    rand_seed(seed);
+    test_stream().rand_seed(seed);
     std::vector<uint32_t> stream(30);
-    for (uint32_t& word : stream) word = rand_u32();
+    for (uint32_t& word : stream) word = test_stream().rand_u32();
 
-    rand_seed(seed);
-    generate_terrain();
-    EXPECT_EQ(rand_draws_since_seed(), 23u) << "seed " << seed;
-    EXPECT_EQ(rand_u32(), stream[23]) << "the next stage starts at draw 24, seed " << seed;
+    test_stream().rand_seed(seed);
+    generate_terrain(test_map(), test_stream(), test_fields());
+    EXPECT_EQ(test_stream().draws_since_seed(), 23u) << "seed " << seed;
+    EXPECT_EQ(test_stream().rand_u32(), stream[23]) << "the next stage starts at draw 24, seed " << seed;
   }
 }
 

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "map/map.h"
-#include "random/random.h"
+#include "random/noise.h"
+#include "random/rng.h"
 #include "support/test_support.h"
 #include "terrain/terrain.h"
+
+using namespace zorv;
 
 namespace {
 
@@ -18,7 +21,7 @@ constexpr std::array<std::array<int, 2>, 5> SAMPLE_COLUMNS = {{{0, 0}, {100, 200
 
 constexpr const char* SEED_1_TERRAIN_SHA256 = "ad970dd4dfd440b7f22797625f268a8a30a274a11055f404b801954474959df1";
 
-uint32_t height_bits(int x, int y) { return std::bit_cast<uint32_t>(terrain_height[x * 512 + y]); }
+uint32_t height_bits(int x, int y) { return std::bit_cast<uint32_t>(test_fields().terrain_height[x * 512 + y]); }
 
 TEST(TerrainStage, Seed1HeightsAfterEachStep) {
   struct Step {
@@ -27,19 +30,19 @@ TEST(TerrainStage, Seed1HeightsAfterEachStep) {
     std::array<uint32_t, 5> bits;
   };
   const std::vector<Step> steps = {
-      {"2", [] { discard_first_draw(); lay_first_relief(); },
+      {"2", [] { discard_first_draw(test_stream()); lay_first_relief(test_fields(), test_stream()); },
        {0x41200000, 0x4111bfc6, 0x411642de, 0x41239699, 0x411ef556}},
-      {"3", stack_octaves, {0x41f01632, 0x41f968cb, 0x41e5d1f7, 0x41de1c4a, 0x41ed180a}},
-      {"5", [] { lay_second_relief(); settle_reliefs(); },
+      {"3", [] { stack_octaves(test_fields(), test_stream()); }, {0x41f01632, 0x41f968cb, 0x41e5d1f7, 0x41de1c4a, 0x41ed180a}},
+      {"5", [] { lay_second_relief(test_fields(), test_stream()); settle_reliefs(test_fields()); },
        {0x4122ee86, 0x413593b8, 0x410e6610, 0x40fdf56c, 0x411cf236}},
-      {"6", blend_relief, {0x41297f4d, 0x414d93b8, 0x40c01130, 0x40f3f904, 0x41226133}},
-      {"7", [] { mark_fort_site(); level_fort_site(); terrace_fort_floor(); },
+      {"6", [] { blend_relief(test_fields()); }, {0x41297f4d, 0x414d93b8, 0x40c01130, 0x40f3f904, 0x41226133}},
+      {"7", [] { mark_fort_site(test_fields()); level_fort_site(test_fields()); terrace_fort_floor(test_fields()); },
        {0x41297f4d, 0x414d93b8, 0x3f37c402, 0x40400000, 0x41226133}},
-      {"8", roughen_low_ground, {0x412983cc, 0x414c0938, 0x3fc989b0, 0x4033aef4, 0x41217514}},
-      {"10", [] { build_ground_columns(); add_color_detail(); },
+      {"8", [] { roughen_low_ground(test_fields(), test_stream()); }, {0x412983cc, 0x414c0938, 0x3fc989b0, 0x4033aef4, 0x41217514}},
+      {"10", [] { build_ground_columns(test_map(), test_fields()); add_color_detail(test_fields(), test_stream()); },
        {0x413c3c5d, 0x415f719c, 0x401df582, 0x4087a35b, 0x4135a6c8}},
   };
-  rand_seed(1);
+  test_stream().rand_seed(1);
   for (const Step& step : steps) {
     step.run();
     for (size_t i = 0; i < SAMPLE_COLUMNS.size(); ++i) {
@@ -47,22 +50,22 @@ TEST(TerrainStage, Seed1HeightsAfterEachStep) {
       EXPECT_EQ(height_bits(x, y), step.bits[i]) << "after step " << step.after << " at (" << x << ", " << y << ")";
     }
   }
-  color_ground_columns();
+  color_ground_columns(test_map(), test_fields());
 
   const std::array<int, 5> ground = {10, 12, 1, 2, 10};
   const std::array<uint32_t, 5> colours = {0x8099a380, 0x808f967f, 0x804e553b, 0x807f8e5c, 0x8098a27f};
   for (size_t i = 0; i < SAMPLE_COLUMNS.size(); ++i) {
     const auto [x, y] = SAMPLE_COLUMNS[i];
-    EXPECT_EQ(ground_height[x * 512 + y], ground[i]) << "(" << x << ", " << y << ")";
-    EXPECT_EQ(color_map[map_index(x, y, 0)], colours[i]) << "(" << x << ", " << y << ")";
+    EXPECT_EQ(test_fields().ground_height[x * 512 + y], ground[i]) << "(" << x << ", " << y << ")";
+    EXPECT_EQ(test_map().color_map()[map_index(x, y, 0)], colours[i]) << "(" << x << ", " << y << ")";
   }
 }
 
 TEST(TerrainStage, EveryColumnIsOneTerrainColour) {
-  rand_seed(1);
-  generate_terrain();
+  test_stream().rand_seed(1);
+  generate_terrain(test_map(), test_stream(), test_fields());
   for (int column = 0; column < MAP_COLUMNS; ++column) {
-    const uint32_t* words = color_map + column * MAP_HEIGHT;
+    const uint32_t* words = test_map().color_map() + column * MAP_HEIGHT;
     ASSERT_EQ(words[0] >> 24, 0x80u) << "column " << column;
     for (int z = 1; z < MAP_HEIGHT; ++z) ASSERT_EQ(words[z], words[0]) << "column " << column;
   }
@@ -77,15 +80,15 @@ struct Terrain {
 };
 
 Terrain terrain_of(uint32_t seed, const TempDir& dir) {
-  rand_seed(seed);
-  generate_terrain();
-  Terrain t{{terrain_height, terrain_height + FIELD_SIZE},
-            {ground_height, ground_height + FIELD_SIZE},
+  test_stream().rand_seed(seed);
+  generate_terrain(test_map(), test_stream(), test_fields());
+  Terrain t{{test_fields().terrain_height, test_fields().terrain_height + FIELD_SIZE},
+            {test_fields().ground_height, test_fields().ground_height + FIELD_SIZE},
             {},
             0,
-            fort_distance[0]};
+            test_fields().fort_distance[0]};
   const std::string path = dir.file("terrain-" + std::to_string(seed) + ".vxl");
-  EXPECT_TRUE(write_vxl(path.c_str()));
+  EXPECT_TRUE(write_test_map(path.c_str()));
   t.file_hash = sha256_of_file(path);
   t.file_bytes = file_size(path);
   return t;

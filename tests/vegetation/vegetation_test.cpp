@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "map/map.h"
-#include "random/random.h"
+#include "random/noise.h"
+#include "random/rng.h"
 #include "support/scripted_stream.h"
 #include "support/test_support.h"
 #include "terrain/terrain.h"
 #include "vegetation/vegetation.h"
+
+using namespace zorv;
 
 namespace {
 
@@ -33,13 +36,13 @@ struct VoxelRun {
 // Flat ground on which nothing can grow: every ground height is 1.
 void barren_ground() {
   clear_map();
-  std::fill(terrain_height, terrain_height + FIELD_SIZE, 10.0f);
-  std::fill(ground_height, ground_height + FIELD_SIZE, 1);
+  std::fill(test_fields().terrain_height, test_fields().terrain_height + FIELD_SIZE, 10.0f);
+  std::fill(test_fields().ground_height, test_fields().ground_height + FIELD_SIZE, 1);
 }
 
 void set_ground_block(int x, int y, int g) {
   for (int px = x; px < x + 4; ++px)
-    for (int py = y; py < y + 4; ++py) ground_height[field(px, py)] = g;
+    for (int py = y; py < y + 4; ++py) test_fields().ground_height[field(px, py)] = g;
 }
 
 // Crown layers above its base, rows dy = -2..2, columns dx = -2..2.
@@ -68,10 +71,10 @@ void expect_map_holds_exactly(const std::vector<VoxelRun>& runs) {
   for (const VoxelRun& r : runs)
     for (int z = r.z0; z <= r.z1; ++z) {
       ++expected_solid;
-      EXPECT_EQ(solid_map[map_index(r.x, r.y, z)], 1) << r.x << "," << r.y << "," << z;
-      EXPECT_EQ(color_map[map_index(r.x, r.y, z)], r.colour) << r.x << "," << r.y << "," << z;
+      EXPECT_EQ(test_map().solid_map()[map_index(r.x, r.y, z)], 1) << r.x << "," << r.y << "," << z;
+      EXPECT_EQ(test_map().color_map()[map_index(r.x, r.y, z)], r.colour) << r.x << "," << r.y << "," << z;
     }
-  EXPECT_EQ(std::count(solid_map, solid_map + MAP_CELLS, 1), expected_solid);
+  EXPECT_EQ(std::count(test_map().solid_map(), test_map().solid_map() + MAP_CELLS, 1), expected_solid);
 }
 
 // The largest float s with s * s < 0.35, and the next float.
@@ -98,83 +101,83 @@ std::vector<ScriptedPoint> scripted_points() {
   const auto small_bush_at_7_8 = std::vector<VoxelRun>{{7, 8, 21, 22, SMALL_BUSH}};
   return {
       {"density draw fails", {FAIL}, [] { set_ground_block(6, 6, 20); }, {}},
-      {"density draw just below d", {below_d, 1, 2, FAIL, FAIL, 0}, [] { ground_height[field(7, 8)] = 20; },
+      {"density draw just below d", {below_d, 1, 2, FAIL, FAIL, 0}, [] { test_fields().ground_height[field(7, 8)] = 20; },
        small_bush_at_7_8},
       {"density draw at the first word not below d", {below_d + 1}, [] { set_ground_block(6, 6, 20); }, {}},
       {"only the low two bits of the offsets count", {PASS, 0xFFFFFFFEu, 0xFFFFFFFDu, FAIL, FAIL, 0},
-       [] { ground_height[field(8, 7)] = 20; }, {{8, 7, 21, 22, SMALL_BUSH}}},
+       [] { test_fields().ground_height[field(8, 7)] = 20; }, {{8, 7, 21, 22, SMALL_BUSH}}},
       {"ground rising forward in x is too steep", {PASS, 1, 2},
        [] {
-         ground_height[field(7, 8)] = 20;
-         terrain_height[field(8, 8)] = 11;
+         test_fields().ground_height[field(7, 8)] = 20;
+         test_fields().terrain_height[field(8, 8)] = 11;
        },
        {}},
       {"ground falling backward in y is too steep", {PASS, 1, 2},
        [] {
-         ground_height[field(7, 8)] = 20;
-         terrain_height[field(7, 7)] = 9;
+         test_fields().ground_height[field(7, 8)] = 20;
+         test_fields().terrain_height[field(7, 7)] = 9;
        },
        {}},
       {"backward in x and forward in y are not looked at", {PASS, 1, 2, FAIL, FAIL, 0},
        [] {
-         ground_height[field(7, 8)] = 20;
-         terrain_height[field(6, 8)] = 0;
-         terrain_height[field(7, 9)] = 0;
+         test_fields().ground_height[field(7, 8)] = 20;
+         test_fields().terrain_height[field(6, 8)] = 0;
+         test_fields().terrain_height[field(7, 9)] = 0;
        },
        small_bush_at_7_8},
       {"slope just under the limit in x", {PASS, 1, 2, FAIL, FAIL, 0},
        [] {
-         ground_height[field(7, 8)] = 20;
-         terrain_height[field(7, 8)] = 0;
-         terrain_height[field(7, 7)] = 0;
-         terrain_height[field(8, 8)] = -STEEPEST_ACCEPTED_SLOPE;
+         test_fields().ground_height[field(7, 8)] = 20;
+         test_fields().terrain_height[field(7, 8)] = 0;
+         test_fields().terrain_height[field(7, 7)] = 0;
+         test_fields().terrain_height[field(8, 8)] = -STEEPEST_ACCEPTED_SLOPE;
        },
        small_bush_at_7_8},
       {"slope just over the limit in x", {PASS, 1, 2},
        [] {
-         ground_height[field(7, 8)] = 20;
-         terrain_height[field(7, 8)] = 0;
-         terrain_height[field(7, 7)] = 0;
-         terrain_height[field(8, 8)] = -GENTLEST_REJECTED_SLOPE;
+         test_fields().ground_height[field(7, 8)] = 20;
+         test_fields().terrain_height[field(7, 8)] = 0;
+         test_fields().terrain_height[field(7, 7)] = 0;
+         test_fields().terrain_height[field(8, 8)] = -GENTLEST_REJECTED_SLOPE;
        },
        {}},
       {"slope just under the limit in y", {PASS, 1, 2, FAIL, FAIL, 0},
        [] {
-         ground_height[field(7, 8)] = 20;
-         terrain_height[field(7, 8)] = 0;
-         terrain_height[field(8, 8)] = 0;
-         terrain_height[field(7, 7)] = STEEPEST_ACCEPTED_SLOPE;
+         test_fields().ground_height[field(7, 8)] = 20;
+         test_fields().terrain_height[field(7, 8)] = 0;
+         test_fields().terrain_height[field(8, 8)] = 0;
+         test_fields().terrain_height[field(7, 7)] = STEEPEST_ACCEPTED_SLOPE;
        },
        small_bush_at_7_8},
-      {"ground 1 takes nothing", {PASS, 1, 2}, [] { ground_height[field(7, 8)] = 1; }, {}},
-      {"ground 59 takes nothing", {PASS, 1, 2}, [] { ground_height[field(7, 8)] = 59; }, {}},
-      {"ground 2 takes a bush", {PASS, 1, 2, FAIL, FAIL, 1}, [] { ground_height[field(7, 8)] = 2; },
+      {"ground 1 takes nothing", {PASS, 1, 2}, [] { test_fields().ground_height[field(7, 8)] = 1; }, {}},
+      {"ground 59 takes nothing", {PASS, 1, 2}, [] { test_fields().ground_height[field(7, 8)] = 59; }, {}},
+      {"ground 2 takes a bush", {PASS, 1, 2, FAIL, FAIL, 1}, [] { test_fields().ground_height[field(7, 8)] = 2; },
        {{7, 8, 3, 5, SMALL_BUSH}}},
       {"ground 58 spends the tree draw, then takes a large bush", {PASS, 1, 2, PASS, PASS, 0, 1, 1, 0},
-       [] { ground_height[field(7, 8)] = 58; },
+       [] { test_fields().ground_height[field(7, 8)] = 58; },
        {{7, 8, 59, 60, LARGE_BUSH}, {8, 8, 59, 61, LARGE_BUSH}, {7, 9, 59, 61, LARGE_BUSH}, {8, 9, 59, 60, LARGE_BUSH}}},
       {"ground 56 spends the tree draw, then takes a small bush", {PASS, 1, 2, PASS, FAIL, 1},
-       [] { ground_height[field(7, 8)] = 56; }, {{7, 8, 57, 59, SMALL_BUSH}}},
+       [] { test_fields().ground_height[field(7, 8)] = 56; }, {{7, 8, 57, 59, SMALL_BUSH}}},
       {"tree with c AND 4 set has its crown at g + 3", {PASS, 1, 2, PASS, 4},
-       [] { ground_height[field(7, 8)] = 20; }, tree(7, 8, 20, 23)},
+       [] { test_fields().ground_height[field(7, 8)] = 20; }, tree(7, 8, 20, 23)},
       {"tree with c AND 4 clear has its crown at g + 4", {PASS, 1, 2, PASS, 0xFFFFFFFBu},
-       [] { ground_height[field(7, 8)] = 20; }, tree(7, 8, 20, 24)},
+       [] { test_fields().ground_height[field(7, 8)] = 20; }, tree(7, 8, 20, 24)},
       {"tree on ground 55 reaches z = 62 and x, y = 4", {PASS, 0, 0, PASS, 0},
-       [] { ground_height[field(6, 6)] = 55; }, tree(6, 6, 55, 59)},
-      {"tree draw just below 0.75 d", {PASS, 1, 2, below_tree_chance, 4}, [] { ground_height[field(7, 8)] = 20; },
+       [] { test_fields().ground_height[field(6, 6)] = 55; }, tree(6, 6, 55, 59)},
+      {"tree draw just below 0.75 d", {PASS, 1, 2, below_tree_chance, 4}, [] { test_fields().ground_height[field(7, 8)] = 20; },
        tree(7, 8, 20, 23)},
       {"tree draw at 0.75 d fails, a bush draw below it passes",
        {PASS, 1, 2, below_tree_chance + 1, below_tree_chance, 0, 0, 0, 0},
-       [] { ground_height[field(7, 8)] = 20; },
+       [] { test_fields().ground_height[field(7, 8)] = 20; },
        {{7, 8, 21, 22, LARGE_BUSH}, {8, 8, 21, 22, LARGE_BUSH}, {7, 9, 21, 22, LARGE_BUSH}, {8, 9, 21, 22, LARGE_BUSH}}},
       {"large bush on sloping ground starts every column at g + 1", {PASS, 1, 2, FAIL, PASS, 1, 0, 0, 1},
        [] {
-         ground_height[field(7, 8)] = 20;
-         ground_height[field(8, 8)] = 25;
-         ground_height[field(7, 9)] = 15;
-         ground_height[field(8, 9)] = 22;
-         terrain_height[field(8, 8)] = 9.6f;
-         terrain_height[field(7, 7)] = 10.3f;
+         test_fields().ground_height[field(7, 8)] = 20;
+         test_fields().ground_height[field(8, 8)] = 25;
+         test_fields().ground_height[field(7, 9)] = 15;
+         test_fields().ground_height[field(8, 9)] = 22;
+         test_fields().terrain_height[field(8, 8)] = 9.6f;
+         test_fields().terrain_height[field(7, 7)] = 10.3f;
        },
        {{7, 8, 21, 23, LARGE_BUSH}, {8, 8, 21, 22, LARGE_BUSH}, {7, 9, 21, 22, LARGE_BUSH}, {8, 9, 21, 23, LARGE_BUSH}}},
   };
@@ -183,7 +186,7 @@ std::vector<ScriptedPoint> scripted_points() {
 // The draws of every grid point visited on barren ground, from the outcome
 // table: one for the density test, two more for the offsets when it passes.
 uint64_t draws_on_barren_ground(uint32_t seed) {
-  rand_seed(seed);
+  test_stream().rand_seed(seed);
   uint64_t draws = 0;
   int visited = 0;
   for (int x = 6; x <= 504; x += 6) {
@@ -192,9 +195,9 @@ uint64_t draws_on_barren_ground(uint32_t seed) {
       if (x >= 384 && y >= 128 && y <= 384) continue;
       ++visited;
       ++draws;
-      if (rand_float() < d) {
-        rand_u32();
-        rand_u32();
+      if (test_stream().rand_float() < d) {
+        test_stream().rand_u32();
+        test_stream().rand_u32();
         draws += 2;
       }
     }
@@ -207,7 +210,7 @@ bool block_has_plant(int x, int y, int g) {
   for (int px = x; px < x + 4; ++px)
     for (int py = y; py < y + 4; ++py)
       for (int z = g + 1; z < MAP_HEIGHT; ++z)
-        if (solid_map[map_index(px, py, z)]) return true;
+        if (test_map().solid_map()[map_index(px, py, z)]) return true;
   return false;
 }
 
@@ -218,11 +221,11 @@ TEST(PlantVegetation, ScriptedGridPoints) {
     SCOPED_TRACE(point.name);
     barren_ground();
     point.arrange();
-    ground_height[field(MARKER_BUSH.x, MARKER_BUSH.y)] = MARKER_BUSH.z0 - 1;
+    test_fields().ground_height[field(MARKER_BUSH.x, MARKER_BUSH.y)] = MARKER_BUSH.z0 - 1;
     std::vector<uint32_t> words = point.words;
     words.insert(words.end(), MARKER_WORDS.begin(), MARKER_WORDS.end());
     script_next_draws(words);
-    plant_vegetation();
+    plant_vegetation(test_map(), test_stream(), test_fields());
     std::vector<VoxelRun> expected = point.grows;
     expected.push_back(MARKER_BUSH);
     expect_map_holds_exactly(expected);
@@ -260,10 +263,10 @@ TEST(PlantVegetation, DrawsOnBarrenGroundFollowTheOutcomeTable) {
   for (uint32_t seed : {1u, 77u, 4000000000u}) {
     const uint64_t expected = draws_on_barren_ground(seed);
     barren_ground();
-    rand_seed(seed);
-    plant_vegetation();
-    EXPECT_EQ(rand_draws_since_seed(), expected) << seed;
-    EXPECT_EQ(std::count(solid_map, solid_map + MAP_CELLS, 1), 0) << seed;
+    test_stream().rand_seed(seed);
+    plant_vegetation(test_map(), test_stream(), test_fields());
+    EXPECT_EQ(test_stream().draws_since_seed(), expected) << seed;
+    EXPECT_EQ(std::count(test_map().solid_map(), test_map().solid_map() + MAP_CELLS, 1), 0) << seed;
   }
 }
 
@@ -282,8 +285,8 @@ TEST(PlantVegetation, VisitedPointsBesideTheZoneAndNoneInIt) {
   barren_ground();
   for (const Point& p : points) set_ground_block(p.x, p.y, 10);
   for (uint32_t seed = 1; seed <= 40; ++seed) {
-    rand_seed(seed);
-    plant_vegetation();
+    test_stream().rand_seed(seed);
+    plant_vegetation(test_map(), test_stream(), test_fields());
   }
   for (const Point& p : points) EXPECT_EQ(block_has_plant(p.x, p.y, 10), p.visited) << p.x << "," << p.y;
 }
@@ -295,14 +298,14 @@ TEST(PlantVegetation, EverythingStaysInsideTheMap) {
   };
   for (const Case& c : std::vector<Case>{{55, 62}, {58, 61}}) {
     barren_ground();
-    std::fill(ground_height, ground_height + FIELD_SIZE, c.ground);
-    rand_seed(5);
-    plant_vegetation();
+    std::fill(test_fields().ground_height, test_fields().ground_height + FIELD_SIZE, c.ground);
+    test_stream().rand_seed(5);
+    plant_vegetation(test_map(), test_stream(), test_fields());
     int low_xy = 511, high_xy = 0, low_z = 63, high_z = 0;
     for (int x = 0; x < MAP_SIZE_X; ++x)
       for (int y = 0; y < MAP_SIZE_Y; ++y)
         for (int z = 0; z < MAP_HEIGHT; ++z)
-          if (solid_map[map_index(x, y, z)]) {
+          if (test_map().solid_map()[map_index(x, y, z)]) {
             low_xy = std::min({low_xy, x, y});
             high_xy = std::max({high_xy, x, y});
             low_z = std::min(low_z, z);

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/generate.h"
+#include "generator/run.h"
 #include "fixture.h"
 #include "map/map.h"
-#include "random/random.h"
+#include "random/noise.h"
+#include "random/rng.h"
 #include "support/test_support.h"
 #include "vxl/vxl.h"
 
@@ -21,11 +22,11 @@ void expect_map_matches_arrays(const VxlMap& map) {
       const int column = map.column_index(x, y);
       for (int z = 0; z < MAP_HEIGHT; ++z) {
         const bool solid = (map.solid[column] >> z) & 1;
-        wrong_solid += solid != (solid_map[map_index(x, y, z)] != 0);
-        const bool exposed = is_surface_voxel(x, y, z);
+        wrong_solid += solid != (test_map().solid_map()[map_index(x, y, z)] != 0);
+        const bool exposed = is_surface_voxel(test_map(), x, y, z);
         wrong_coloured += map.has_colour(column, z) != exposed;
         if (exposed && map.has_colour(column, z))
-          wrong_colour += map.colour_at(column, z) != color_map[map_index(x, y, z)];
+          wrong_colour += map.colour_at(column, z) != test_map().color_map()[map_index(x, y, z)];
       }
     }
   flip_map_columns();
@@ -53,12 +54,8 @@ class GeneratedMap : public ::testing::TestWithParam<GeneratedCase> {};
 TEST_P(GeneratedMap, DecodesToTheWrittenMapAndReencodesToTheSameBytes) {
   TempDir dir;
   clear_map();
-  rand_reset_unseeded();
-  draw_start_regions = GetParam().debug_regions;
-  rand_seed(GetParam().seed);
-  generate_map();
-  draw_start_regions = 0;
-  ASSERT_TRUE(write_vxl(dir.file("map.vxl").c_str()));
+  generate_test_map(GetParam().seed, GetParam().debug_regions != 0);
+  ASSERT_TRUE(write_test_map(dir.file("map.vxl").c_str()));
   expect_round_trip(dir.file("map.vxl"));
 }
 

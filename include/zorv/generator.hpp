@@ -1,0 +1,39 @@
+// Making maps: the map of a seed, its VXL bytes and its file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "zorv/map.hpp"
+
+namespace zorv {
+
+struct Options {
+  // Paints the outlines of the two start regions (zorvgen's -d).
+  bool start_regions = false;
+  // Worker threads for the per-column loops: 0 chooses from the cores this
+  // process may use and that other work leaves free; 1 runs on the calling
+  // thread only; N uses at most N. The map is the same for every count.
+  int threads = 0;
+};
+
+// The map of a seed. Throws std::bad_alloc when memory runs out.
+Map generate(std::int32_t seed, const Options& options = {});
+
+// The same into a map that already exists, reusing its memory, as batches do.
+// Never throws: running out of memory (fields, worker threads) is reported as
+// std::errc::not_enough_memory, and the map's contents are then unspecified.
+// Safe to call from several threads at once, each with its own map.
+std::error_code generate_into(Map& map, std::int32_t seed, const Options& options = {});
+
+// The map's VXL file, byte for byte. Throws std::bad_alloc.
+std::vector<std::uint8_t> encode_vxl(const Map& map);
+
+// Writes the map's VXL file. A plain file at path is replaced only once the
+// whole map is written (a temporary file beside it, then a rename), so a
+// failure leaves it as it was. Reports the errno-style reason of a failure.
+std::error_code write_vxl(const Map& map, const std::string& path);
+
+}  // namespace zorv

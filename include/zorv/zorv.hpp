@@ -1,0 +1,6 @@
+// The zorv map generator's C++ interface.
+#pragma once
+
+#include "zorv/generator.hpp"
+#include "zorv/layout.hpp"
+#include "zorv/map.hpp"

@@ -1,0 +1,27 @@
+#include <new>
+
+#include "generator/run.h"
+#include "generator/thread_count.h"
+#include "map/vxl_encoder.h"
+
+namespace zorv {
+
+std::error_code generate_into(Map& map, std::int32_t seed, const Options& options) {
+  try {
+    const auto fields = make_terrain_fields();
+    Random random(static_cast<uint32_t>(seed));
+    const WorkerThreads threads(options.threads);
+    generate_map(map, random, *fields, options);
+    return {};
+  } catch (const std::bad_alloc&) {
+    return std::make_error_code(std::errc::not_enough_memory);
+  }
+}
+
+Map generate(std::int32_t seed, const Options& options) {
+  Map map;
+  if (generate_into(map, seed, options)) throw std::bad_alloc();
+  return map;
+}
+
+}  // namespace zorv

@@ -1,0 +1,33 @@
+#include "generator/run.h"
+
+#include "fort/fort.h"
+#include "vegetation/vegetation.h"
+#include "zorv/layout.hpp"
+
+namespace zorv {
+
+namespace {
+
+// Colours only: the outlines show where the stages left solid voxels.
+void paint_run(Map& map, const Rect& run, uint32_t colour) {
+  uint32_t* colours = map.color_map();
+  for (int x = run.x0; x <= run.x1; ++x)
+    for (int y = run.y0; y <= run.y1; ++y)
+      for (int z = 0; z < MAP_HEIGHT; ++z) colours[map_index(x, y, z)] = colour;
+}
+
+}  // namespace
+
+void paint_start_regions(Map& map) {
+  for (const StartRegion& region : START_REGIONS)
+    for (const Rect& run : region.outline) paint_run(map, run, region.outline_colour);
+}
+
+void generate_map(Map& map, Random& random, TerrainFields& fields, const Options& options) {
+  generate_terrain(map, random, fields);
+  plant_vegetation(map, random, fields);
+  build_fort(map, random);
+  if (options.start_regions) paint_start_regions(map);
+}
+
+}  // namespace zorv

@@ -1,0 +1,18 @@
+// A C++ program that uses the installed library through its CMake package:
+// writes the map of a seed, with its start regions, to the file named by its
+// argument.
+#include <zorv/zorv.hpp>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  zorv::Options options;
+  options.start_regions = true;
+  const zorv::Map map = zorv::generate(42, options);
+  if (const std::error_code error = zorv::write_vxl(map, argv[1])) {
+    std::fprintf(stderr, "consumer: %s\n", error.message().c_str());
+    return 1;
+  }
+  return 0;
+}
