@@ -1,6 +1,11 @@
 #include "vxl/vxl_check.h"
 
 #include <algorithm>
+#include <cstdio>
+
+#include "vxl/counted.h"
+
+namespace zorv {
 
 const VxlRegion vxl_start_regions[2] = {
     {"blue", 16, 128, 128, 384},
@@ -129,31 +134,29 @@ VxlWarnings vxl_check(const VxlMap& map) {
 
 std::vector<std::string> vxl_warning_texts(const VxlWarnings& warnings) {
   std::vector<std::string> texts;
-  char text[256];
+  char where[128];
   if (warnings.columns_without_bottom) {
-    std::snprintf(text, sizeof text, "%llu columns have no solid bottom voxel (the first is column (%d, %d))",
-                  static_cast<unsigned long long>(warnings.columns_without_bottom), warnings.bottom_x,
-                  warnings.bottom_y);
-    texts.push_back(text);
+    std::snprintf(where, sizeof where, " (the first is column (%d, %d))", warnings.bottom_x, warnings.bottom_y);
+    texts.push_back(counted(warnings.columns_without_bottom, "column") +
+                    (warnings.columns_without_bottom == 1 ? " has" : " have") + " no solid bottom voxel" + where);
   }
   if (warnings.floating_voxels) {
-    std::snprintf(text, sizeof text,
-                  "%llu solid voxels in %llu pieces are not connected to the bottom layer (the first is column "
-                  "(%d, %d), z = %d counted from the top)",
-                  static_cast<unsigned long long>(warnings.floating_voxels),
-                  static_cast<unsigned long long>(warnings.floating_pieces), warnings.floating_x, warnings.floating_y,
-                  warnings.floating_z);
-    texts.push_back(text);
+    std::snprintf(where, sizeof where, " (the first is column (%d, %d), z = %d counted from the top)",
+                  warnings.floating_x, warnings.floating_y, warnings.floating_z);
+    texts.push_back(counted(warnings.floating_voxels, "solid voxel") + " in " +
+                    counted(warnings.floating_pieces, "piece") + " " + is_or_are(warnings.floating_voxels) +
+                    " not connected to the bottom layer" + where);
   }
   for (const std::string& name : warnings.flat_start_regions)
     texts.push_back("the " + name + " start region has no ground above the bottom layer");
   if (warnings.columns_with_empty_top_list) {
-    std::snprintf(text, sizeof text,
-                  "portability: %llu columns are solid up to the top layer with an empty top colour list (S = 0, "
-                  "E = 255), which a common reader takes for 256 colours (the first is column (%d, %d))",
-                  static_cast<unsigned long long>(warnings.columns_with_empty_top_list), warnings.empty_top_x,
-                  warnings.empty_top_y);
-    texts.push_back(text);
+    std::snprintf(where, sizeof where, " (the first is column (%d, %d))", warnings.empty_top_x, warnings.empty_top_y);
+    const uint64_t count = warnings.columns_with_empty_top_list;
+    texts.push_back("portability: " + counted(count, "column") + (count == 1 ? " is" : " are") +
+                    " solid up to the top layer with an empty top colour list (S = 0, E = 255), which a common "
+                    "reader takes for 256 colours" + where);
   }
   return texts;
 }
+
+}  // namespace zorv

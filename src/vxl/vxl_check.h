@@ -9,6 +9,8 @@
 
 #include "vxl/vxl.h"
 
+namespace zorv {
+
 // A start region as zorvgen -d outlines it, inclusive coordinates.
 struct VxlRegion {
   const char* name;
@@ -41,3 +43,5 @@ VxlWarnings vxl_check(const VxlMap& map);
 
 // One line per kind of warning, without the file name.
 std::vector<std::string> vxl_warning_texts(const VxlWarnings& warnings);
+
+}  // namespace zorv

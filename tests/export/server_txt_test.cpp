@@ -6,6 +6,8 @@
 #include "run_program.h"
 #include "support/test_support.h"
 
+using namespace zorv;
+
 namespace {
 
 // A string as Python's json module writes it: ASCII, short escapes for tab,
