@@ -12,7 +12,10 @@
 #include "random/rng.h"
 #include "terrain/terrain.h"
 #include "vegetation/vegetation.h"
-#if __has_include("app/threads.h")
+#if __has_include("threads/threads.h")
+#include "threads/threads.h"
+#define ZORV_PIN_THREADS() zorv::place_worker_threads(zorv::automatic_thread_count())
+#elif __has_include("app/threads.h")
 #include "app/threads.h"
 #include "bench_state.h"
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,25 @@ int run_zorvtool(const Words& words);
 int check_command(const Words& words);
 int info_command(const Words& words);
 int render_command(const Words& words);
+int export_command(const Words& words);
+int import_command(const Words& words);
+
+// The commands' work on arguments already read from the command line.
+struct ExportArguments {
+  std::string map;     // the VXL map to export
+  std::string output;  // the file to write
+  std::string format;  // vox, heightmap, colormap or txt; empty: from the output's extension
+  bool surface = false;               // .vox: only voxels with an air neighbour
+  std::optional<int32_t> seed;        // .txt: the seed the map was made from, when known
+};
+int run_export(const ExportArguments& arguments);
+
+struct ImportArguments {
+  std::string input;    // a heightmap PNG or a .vox world
+  std::string colours;  // a colour map PNG for a heightmap, or empty
+  std::string output;   // the VXL map to write
+};
+int run_import(const ImportArguments& arguments);
 
 // Reads and decodes a 512 x 512 map. On failure returns false with a message
 // such as "malformed: offset ..." or "cannot read: ...".

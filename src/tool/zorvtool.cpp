@@ -12,6 +12,8 @@ const char* const USAGE =
     "  check FILE...                      check that each file is a well-formed map\n"
     "  info FILE                          sizes, spans, colours and heights of a map\n"
     "  render FILE -o PICTURE.png         a top-down or isometric preview picture\n"
+    "  export FILE -o OUT [--format F]    the map as .vox, heightmap or colour map PNG, or server .txt\n"
+    "  import IMAGE.png|WORLD.vox -o MAP.vxl   a map from a heightmap (and colour map) or a .vox\n"
     "\n"
     "'zorvtool COMMAND --help' describes a command.\n";
 
@@ -31,6 +33,8 @@ int run_zorvtool(const Words& words) {
   if (command == "check") return check_command(rest);
   if (command == "info") return info_command(rest);
   if (command == "render") return render_command(rest);
+  if (command == "export") return export_command(rest);
+  if (command == "import") return import_command(rest);
   std::fprintf(stderr, "zorvtool: unknown command '%s'\nTry 'zorvtool --help'.\n", command.c_str());
   return EXIT_USAGE;
 }

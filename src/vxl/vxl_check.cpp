@@ -104,6 +104,18 @@ void check_start_regions(const VxlMap& map, VxlWarnings& warnings) {
   }
 }
 
+// The first span of a column starts at the top layer (S = 0) exactly when its
+// top voxel is solid; its top colour list is empty when that voxel stores no colour.
+void check_empty_top_lists(const VxlMap& map, VxlWarnings& warnings) {
+  for (int column = 0; column < map.columns(); ++column) {
+    if (!(map.solid[column] & 1) || (map.coloured[column] & 1)) continue;
+    if (warnings.columns_with_empty_top_list++ == 0) {
+      warnings.empty_top_x = column % map.size_x;
+      warnings.empty_top_y = column / map.size_x;
+    }
+  }
+}
+
 }  // namespace
 
 VxlWarnings vxl_check(const VxlMap& map) {
@@ -111,6 +123,7 @@ VxlWarnings vxl_check(const VxlMap& map) {
   check_bottom(map, warnings);
   check_floating(map, warnings);
   check_start_regions(map, warnings);
+  check_empty_top_lists(map, warnings);
   return warnings;
 }
 
@@ -134,5 +147,13 @@ std::vector<std::string> vxl_warning_texts(const VxlWarnings& warnings) {
   }
   for (const std::string& name : warnings.flat_start_regions)
     texts.push_back("the " + name + " start region has no ground above the bottom layer");
+  if (warnings.columns_with_empty_top_list) {
+    std::snprintf(text, sizeof text,
+                  "portability: %llu columns are solid up to the top layer with an empty top colour list (S = 0, "
+                  "E = 255), which a common reader takes for 256 colours (the first is column (%d, %d))",
+                  static_cast<unsigned long long>(warnings.columns_with_empty_top_list), warnings.empty_top_x,
+                  warnings.empty_top_y);
+    texts.push_back(text);
+  }
   return texts;
 }
