@@ -47,10 +47,14 @@ enum class FortSide { east, west, north, south };
 // "east", "west", "north" or "south".
 constexpr const char* fort_side_name(FortSide side) {
   switch (side) {
-    case FortSide::west: return "west";
-    case FortSide::north: return "north";
-    case FortSide::south: return "south";
-    default: return "east";
+    case FortSide::west:
+      return "west";
+    case FortSide::north:
+      return "north";
+    case FortSide::south:
+      return "south";
+    default:
+      return "east";
   }
 }
 
@@ -65,10 +69,14 @@ struct Column {
 constexpr Column turn_column(int x, int y, FortSide side) {
   constexpr int last = 511;
   switch (side) {
-    case FortSide::west: return {last - x, last - y};
-    case FortSide::north: return {y, last - x};
-    case FortSide::south: return {last - y, x};
-    default: return {x, y};
+    case FortSide::west:
+      return {last - x, last - y};
+    case FortSide::north:
+      return {y, last - x};
+    case FortSide::south:
+      return {last - y, x};
+    default:
+      return {x, y};
   }
 }
 

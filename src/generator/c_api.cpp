@@ -12,7 +12,7 @@
 namespace {
 
 constexpr zorv::FortSide C_SIDES[] = {zorv::FortSide::east, zorv::FortSide::west, zorv::FortSide::north,
-                                       zorv::FortSide::south};
+                                      zorv::FortSide::south};
 constexpr const char UNKNOWN_FLAGS[] = "unknown flags";
 constexpr const char UNKNOWN_SIDE[] = "fort must be east, west, north or south";
 
@@ -133,8 +133,7 @@ extern "C" int zorv_check_settings(const zorv_settings* settings, char* message,
   }
 }
 
-extern "C" int zorv_generate_vxl_with(int32_t seed, const zorv_settings* settings, unsigned char** data,
-                                      size_t* size) {
+extern "C" int zorv_generate_vxl_with(int32_t seed, const zorv_settings* settings, unsigned char** data, size_t* size) {
   if (data) *data = nullptr;
   if (size) *size = 0;
   zorv::Options options;

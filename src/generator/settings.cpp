@@ -44,15 +44,13 @@ std::string quoted(std::string_view text) {
 }
 
 std::string range_message(const char* name, double lo, double hi, const std::string& got) {
-  return std::string(name) + " must be a number from " + write_number(lo) + " to " + write_number(hi) + ", not " +
-         got;
+  return std::string(name) + " must be a number from " + write_number(lo) + " to " + write_number(hi) + ", not " + got;
 }
 
 // NaN fails both comparisons and so is out of every range.
 bool in_range(double value, double lo, double hi) { return value >= lo && value <= hi; }
 
-std::optional<std::string> set_number(double& setting, const char* name, double lo, double hi,
-                                      std::string_view text) {
+std::optional<std::string> set_number(double& setting, const char* name, double lo, double hi, std::string_view text) {
   const std::optional<double> value = read_number(text);
   if (!value || !in_range(*value, lo, hi)) return range_message(name, lo, hi, quoted(text));
   setting = *value;

@@ -67,10 +67,13 @@ void turn_quarter(Map& map, FortSide side) {
 
 void turn_map(Map& map, FortSide side) {
   switch (side) {
-    case FortSide::east: return;
-    case FortSide::west: return turn_half(map);
+    case FortSide::east:
+      return;
+    case FortSide::west:
+      return turn_half(map);
     case FortSide::north:
-    case FortSide::south: return turn_quarter(map, side);
+    case FortSide::south:
+      return turn_quarter(map, side);
   }
 }
 
