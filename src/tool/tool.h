@@ -11,6 +11,7 @@
 
 #include "tool/command_line.h"
 #include "vxl/vxl.h"
+#include "zorv/generator.hpp"
 
 namespace zorv {
 
@@ -28,6 +29,7 @@ struct ExportArguments {
   std::string format;  // vox, heightmap, colormap or txt; empty: from the output's extension
   bool surface = false;         // .vox: only voxels with an air neighbour
   std::optional<int32_t> seed;  // .txt: the seed the map was made from, when known
+  Options settings;             // .txt: the settings it was made with
 };
 int run_export(const ExportArguments& arguments);
 
