@@ -2,22 +2,20 @@
 // export code runs no threads): each is meant to stay under 200 ms.
 #include <benchmark/benchmark.h>
 
-#include "app/generate.h"
 #include "export/export.h"
-#include "map/vxl_encoder.h"
-#include "random/random.h"
 #include "vxl/vxl.h"
+#include "zorv/generator.hpp"
+
+using namespace zorv;
 
 namespace {
 
 const VxlMap& seed_one() {
   static const VxlMap map = [] {
-    rand_seed(1);
-    generate_map();
-    const VxlBytes bytes = encode_vxl_map();
+    const std::vector<uint8_t> bytes = encode_vxl(generate(1));
     VxlMap decoded;
     VxlFault fault;
-    if (!vxl_decode(bytes.data.get(), bytes.size, 512, 512, decoded, fault)) std::abort();
+    if (!vxl_decode(bytes.data(), bytes.size(), 512, 512, decoded, fault)) std::abort();
     return decoded;
   }();
   return map;

@@ -1,6 +1,7 @@
 #include "generator/run.h"
 
 #include "fort/fort.h"
+#include "generator/turn_map.h"
 #include "vegetation/vegetation.h"
 #include "zorv/layout.hpp"
 
@@ -24,10 +25,13 @@ void paint_start_regions(Map& map) {
 }
 
 void generate_map(Map& map, Random& random, TerrainFields& fields, const Options& options) {
-  generate_terrain(map, random, fields);
-  plant_vegetation(map, random, fields);
-  build_fort(map, random);
+  generate_terrain(map, random, fields, options.relief);
+  plant_vegetation(map, random, fields, options.trees);
+  // The fort draws last, so leaving it out changes nothing before it.
+  if (!options.no_fort) build_fort(map, random);
   if (options.start_regions) paint_start_regions(map);
+  // Turned last, so every stage draws the map as laid out in zorv/layout.hpp.
+  turn_map(map, options.fort_side);
 }
 
 }  // namespace zorv

@@ -11,6 +11,7 @@
 namespace zorv {
 
 // The stream must be seeded already; the map's old contents do not matter.
+// The options' settings must be in range (check_options).
 void generate_map(Map& map, Random& random, TerrainFields& fields, const Options& options);
 
 // Paints the outlines of the two start regions into the colours over every z;

@@ -65,7 +65,6 @@ void on_interrupt(int signal_number) {
 }  // namespace
 
 void remove_temporary_files_on_interrupt() {
-  set_temporary_name_hook({remember, forget});
   for (const int signal_number : INTERRUPTS) {
     struct sigaction old {};
     if (sigaction(signal_number, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
@@ -79,3 +78,6 @@ void remove_temporary_files_on_interrupt() {
 }
 
 }  // namespace zorv
+
+extern "C" void zorv_temporary_name_made(const char* path) { zorv::remember(path); }
+extern "C" void zorv_temporary_name_gone(const char* path) { zorv::forget(path); }

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -14,15 +13,12 @@ namespace zorv {
 
 namespace {
 
-std::atomic<void (*)(const char*)> temporary_made{nullptr};
-std::atomic<void (*)(const char*)> temporary_gone{nullptr};
-
 void tell_made(const std::string& path) {
-  if (auto hook = temporary_made.load()) hook(path.c_str());
+  if (zorv_temporary_name_made) zorv_temporary_name_made(path.c_str());
 }
 
 void tell_gone(const std::string& path) {
-  if (auto hook = temporary_gone.load()) hook(path.c_str());
+  if (zorv_temporary_name_gone) zorv_temporary_name_gone(path.c_str());
 }
 
 std::error_code errno_code(int error) { return {error, std::generic_category()}; }
@@ -76,10 +72,6 @@ int sync_folder(const std::string& folder) {
 
 }  // namespace
 
-void set_temporary_name_hook(TemporaryNameHook hook) {
-  temporary_made.store(hook.made);
-  temporary_gone.store(hook.gone);
-}
 
 std::error_code OutputFile::open(const std::string& path) {
   abandon();

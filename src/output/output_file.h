@@ -61,14 +61,16 @@ class OutputFile {
 // The whole file in one go: open, write, finish.
 std::error_code write_output_file(const std::string& path, std::span<const std::uint8_t> bytes);
 
-// Told of each hidden temporary name just before it is made and once it is
-// gone again (renamed or removed), so that a program can remove it when it is
-// interrupted. Both calls come from the writing thread; the name is gone (or
-// was never made) by the time `gone` returns. Install before any writing.
-struct TemporaryNameHook {
-  void (*made)(const char* path) = nullptr;
-  void (*gone)(const char* path) = nullptr;
-};
-void set_temporary_name_hook(TemporaryNameHook hook);
-
 }  // namespace zorv
+
+// A program that removes hidden temporary files when it is interrupted
+// defines these two (the executables' interrupt handling does): each hidden
+// temporary name is told just before it is made and once it is gone again
+// (renamed or removed), from the writing thread; the name is gone (or was
+// never made) by the time the second returns. They are hooks at link time, so
+// that the library keeps no state of its own; a program that defines neither
+// pays a null check.
+extern "C" {
+__attribute__((weak)) void zorv_temporary_name_made(const char* path);
+__attribute__((weak)) void zorv_temporary_name_gone(const char* path);
+}

@@ -4,6 +4,8 @@
 #include "picture/picture.h"
 #include "picture/voxel_colour.h"
 
+namespace zorv {
+
 namespace {
 
 // Which face of a voxel each pixel of its 4 x 4 box shows: the top, the side
@@ -74,3 +76,5 @@ class IsoPainter {
 }  // namespace
 
 Picture render_iso_view(const VxlMap& map) { return IsoPainter(map).paint(); }
+
+}  // namespace zorv

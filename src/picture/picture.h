@@ -9,6 +9,8 @@
 
 #include "vxl/vxl.h"
 
+namespace zorv {
+
 // 8-bit RGB, rows from the top, three bytes per pixel.
 struct Picture {
   int width = 0;
@@ -39,3 +41,5 @@ std::error_code write_png(const Picture& picture, const std::string& path);
 
 // The same with the reason as text, for callers that print it.
 bool write_png(const Picture& picture, const std::string& path, std::string& error);
+
+}  // namespace zorv

@@ -8,6 +8,8 @@
 #include "output/output_file.h"
 #include "picture/picture.h"
 
+namespace zorv {
+
 namespace {
 
 void on_png_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -84,3 +86,5 @@ bool write_png(const Picture& picture, const std::string& path, std::string& err
   if (failure) error = failure.message();
   return !failure;
 }
+
+}  // namespace zorv

@@ -5,14 +5,20 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <memory>
+
 #include "export/export.h"
+#include "tool/settings_options.h"
+#include "zorv/settings.hpp"
 #include "tool/tool.h"
+
+namespace zorv {
 
 namespace {
 
-const char* const HELP =
-    "Usage: zorvtool export FILE -o OUT [--format vox|heightmap|colormap|txt] [--surface] [--seed N]\n"
-    "Writes a map for other programs:\n"
+const char* const DESCRIPTION =
+    "write a map for other programs\n"
+    "Writes a map in one of these formats:\n"
     "  vox        a MagicaVoxel world: four 256 x 256 x 64 models placed as one scene,\n"
     "             x = map x, y = 511 - map y, z = height; a palette of at most 255\n"
     "             colours chosen from the map's own\n"
@@ -21,24 +27,15 @@ const char* const HELP =
     "  colormap   an 8-bit RGB PNG of each column's top colour\n"
     "  txt        the metadata file a game server reads beside a map (Python\n"
     "             assignments: name from OUT's file name, version, author, description)\n"
-    "\n"
-    "Options:\n"
-    "  -o, --output OUT  the file to write (required)\n"
-    "  --format F        the format; .vox and .txt are known from OUT's extension,\n"
-    "                    a .png needs --format heightmap or --format colormap\n"
-    "  --surface         vox: only the voxels with an air neighbour (a lighter file)\n"
-    "  --seed N          txt: the seed the map was made from, named in the description\n"
-    "  -h, --help        print this text\n"
-    "\n"
+    ".vox and .txt are known from OUT's extension; a .png needs --format.";
+
+const char* const EXIT_STATUSES =
     "Exit status: 0 on success, 1 if the map is malformed or cannot be read or\n"
-    "OUT cannot be written (nothing is left half-written), 2 on a usage error.\n";
+    "OUT cannot be written (nothing is left half-written), 2 on a usage error.";
 
 constexpr int EXIT_OK = 0;
 
-int usage_error(const std::string& message) {
-  std::fprintf(stderr, "zorvtool export: %s\nTry 'zorvtool export --help'.\n", message.c_str());
-  return EXIT_USAGE;
-}
+int usage_error(const std::string& message) { return report_usage_error("export", message); }
 
 std::string extension_of(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -77,6 +74,8 @@ int run_export(const ExportArguments& arguments) {
     return usage_error("--format must be vox, heightmap, colormap or txt, not '" + format + "'");
   if (arguments.surface && format != "vox") return usage_error("--surface applies only to --format vox");
   if (arguments.seed && format != "txt") return usage_error("--seed applies only to --format txt");
+  if (!settings_arguments(arguments.settings).empty() && format != "txt")
+    return usage_error("the map's settings apply only to --format txt");
 
   VxlMap map;
   uint64_t file_bytes = 0;
@@ -88,56 +87,50 @@ int run_export(const ExportArguments& arguments) {
   std::vector<uint8_t> bytes;
   std::string summary;
   if (format == "vox") {
-    zorv::VoxExport vox = zorv::export_vox(map, arguments.surface);
+    VoxExport vox = export_vox(map, arguments.surface);
     char text[200];
     std::snprintf(text, sizeof text, "%llu voxels; colour error of the palette over them: mean %.2f, max %.2f (CIELAB dE)\n",
                   static_cast<unsigned long long>(vox.voxels), vox.fit.mean_delta_e, vox.fit.max_delta_e);
     summary = text;
     bytes = std::move(vox.bytes);
   } else if (format == "heightmap") {
-    bytes = zorv::heightmap_png(map);
+    bytes = heightmap_png(map);
   } else if (format == "colormap") {
-    bytes = zorv::colour_map_png(map);
+    bytes = colour_map_png(map);
   } else {
-    bytes = zorv::server_txt(zorv::map_name_from_path(arguments.output), arguments.seed);
+    bytes = server_txt(map_name_from_path(arguments.output), arguments.seed, arguments.settings);
   }
-  if (const std::error_code error = zorv::write_file_bytes(arguments.output, bytes)) {
-    std::fprintf(stderr, "zorvtool export: %s: %s\n", arguments.output.c_str(), error.message().c_str());
+  if (const std::error_code error = write_file_bytes(arguments.output, bytes)) {
+    report_file_error(arguments.output, "cannot write: " + error.message());
     return EXIT_BAD_FILE;
   }
   std::fputs(summary.c_str(), stdout);
   return EXIT_OK;
 }
 
-int export_command(const Words& words) {
-  OptionReader options("export", words);
-  ExportArguments arguments;
-  Words files;
-  std::string seed_text;
-  while (options.next()) {
-    if (!options.is_option()) {
-      files.push_back(options.word());
-    } else if (options.is("-h", "--help")) {
-      std::fputs(HELP, stdout);
-      return 0;
-    } else if (options.is("-o", "--output")) {
-      if (!options.value(arguments.output)) return EXIT_USAGE;
-    } else if (options.is(nullptr, "--format")) {
-      if (!options.value(arguments.format)) return EXIT_USAGE;
-    } else if (options.is(nullptr, "--surface")) {
-      if (!options.no_value()) return EXIT_USAGE;
-      arguments.surface = true;
-    } else if (options.is(nullptr, "--seed")) {
-      if (!options.value(seed_text)) return EXIT_USAGE;
+void add_export_command(CommandLine& commands) {
+  auto arguments = std::make_shared<ExportArguments>();
+  auto seed_text = std::make_shared<std::string>();
+  auto settings = std::make_shared<SettingTexts>();
+  CLI::App& command = commands.add_command("export", DESCRIPTION, [arguments, seed_text, settings] {
+    if (const auto error = read_settings(*settings, arguments->settings)) return usage_error(*error);
+    if (!seed_text->empty()) {
       int32_t seed = 0;
-      if (!parse_seed(seed_text, seed)) return options.usage_error("--seed must be a whole number, not '" + seed_text + "'");
-      arguments.seed = seed;
-    } else {
-      return options.usage_error("unknown option '" + options.word() + "'");
+      if (!parse_seed(*seed_text, seed)) return usage_error("--seed must be a whole number, not '" + *seed_text + "'");
+      arguments->seed = seed;
     }
-  }
-  if (files.size() != 1) return options.usage_error(files.empty() ? "no FILE given" : "give exactly one FILE");
-  if (arguments.output.empty()) return options.usage_error("no output given: use -o OUT");
-  arguments.map = files[0];
-  return run_export(arguments);
+    return run_export(*arguments);
+  });
+  command.footer(EXIT_STATUSES);
+  add_map_operand(command, arguments->map, "the map to export; - reads it from standard input");
+  command.add_option("-o,--output", arguments->output, "the file to write (required)")->required()->type_name("OUT");
+  command.add_option("-f,--format", arguments->format, "vox, heightmap, colormap or txt (default: from OUT's extension)")
+      ->type_name("FORMAT");
+  command.add_flag("--surface", arguments->surface, "vox: only the voxels with an air neighbour (a lighter file)");
+  command.add_option("--seed", *seed_text, "txt: the seed the map was made from, named in the description")
+      ->type_name("SEED");
+  // How the map was made, for the .txt's description and its start regions.
+  add_setting_options(command, *settings);
 }
+
+}  // namespace zorv

@@ -1,6 +1,7 @@
-// zorvtool: check, inspect and picture VXL maps. Each command takes the words
-// after its name and returns the exit status: 0 fine, 1 a file is bad (or
-// could not be read or written), 2 a usage error.
+// zorvtool: check, inspect and picture VXL maps. Each command is a file
+// <name>_command.cpp whose add_<name>_command binds its options to a
+// CommandLine and runs the command once they are parsed. Exit statuses: 0
+// fine, 1 a file is bad (or could not be read or written), 2 a usage error.
 #pragma once
 
 #include <cstdint>
@@ -8,27 +9,27 @@
 #include <string>
 #include <vector>
 
+#include "tool/command_line.h"
 #include "vxl/vxl.h"
+#include "zorv/generator.hpp"
 
-using Words = std::vector<std::string>;
+namespace zorv {
 
 constexpr int EXIT_BAD_FILE = 1;
 constexpr int EXIT_USAGE = 2;
 
-int run_zorvtool(const Words& words);
-int check_command(const Words& words);
-int info_command(const Words& words);
-int render_command(const Words& words);
-int export_command(const Words& words);
-int import_command(const Words& words);
+// The name that stands for standard input (a map) or standard output (a picture).
+inline const std::string STANDARD_STREAM = "-";
 
-// The commands' work on arguments already read from the command line.
+// The export and import commands' work on arguments already read from the
+// command line.
 struct ExportArguments {
   std::string map;     // the VXL map to export
   std::string output;  // the file to write
   std::string format;  // vox, heightmap, colormap or txt; empty: from the output's extension
-  bool surface = false;               // .vox: only voxels with an air neighbour
-  std::optional<int32_t> seed;        // .txt: the seed the map was made from, when known
+  bool surface = false;         // .vox: only voxels with an air neighbour
+  std::optional<int32_t> seed;  // .txt: the seed the map was made from, when known
+  Options settings;             // .txt: the settings it was made with
 };
 int run_export(const ExportArguments& arguments);
 
@@ -39,34 +40,34 @@ struct ImportArguments {
 };
 int run_import(const ImportArguments& arguments);
 
-// Reads and decodes a 512 x 512 map. On failure returns false with a message
-// such as "malformed: offset ..." or "cannot read: ...".
+// Adds every command of zorvtool, in the order the command list shows them.
+void add_commands(CommandLine& commands);
+
+// How a message on standard error names a file: "-" is the stream it stands
+// for ("standard input", "standard output").
+std::string display_name(const std::string& path, const char* stream);
+
+// Prints "zorvtool: FILE: message" on standard error.
+void report_file_error(const std::string& file, const std::string& message);
+
+// Prints "zorvtool: message" and where the command's help is (the overview's
+// for an empty command) on standard error; returns EXIT_USAGE.
+int report_usage_error(const std::string& command, const std::string& message);
+
+// The map operands of a command: "FILE", required; "-" is standard input.
+void add_map_operand(CLI::App& command, std::string& file, const std::string& description);
+void add_map_operands(CLI::App& command, std::vector<std::string>& files, const std::string& description);
+
+// Reads and decodes a 512 x 512 map from a file, or from standard input for
+// "-". On failure returns false with a message such as "malformed: offset ..."
+// or "cannot read: Permission denied".
 bool load_map(const std::string& path, VxlMap& map, uint64_t& file_bytes, std::string& message);
 
-// Splits a command's words into options and operands. "--name=value" and
-// "--name value" both give a value; "--" ends the options.
-class OptionReader {
- public:
-  OptionReader(const char* command, const Words& words) : command_(command), words_(words) {}
-  // Moves to the next word; false when none are left.
-  bool next();
-  bool is_option() const { return !operand_; }
-  const std::string& word() const { return word_; }
-  bool is(const char* short_name, const char* long_name) const;
-  // The value of the current option; on a missing value prints the error and returns false.
-  bool value(std::string& out);
-  // For an option that takes no value: on "--name=value" prints the error and returns false.
-  bool no_value() const;
-  // Prints "zorvtool COMMAND: message" and the help hint; returns EXIT_USAGE.
-  int usage_error(const std::string& message) const;
+// Checks that standard output took everything printed on it; if not, reports
+// it and returns false (a full disk or a closed pipe must not pass silently).
+bool standard_output_written();
 
- private:
-  const char* command_;
-  const Words& words_;
-  size_t at_ = 0;
-  bool options_ended_ = false;
-  bool operand_ = false;
-  std::string word_;
-  std::string inline_value_;
-  bool has_inline_value_ = false;
-};
+// Writes bytes to standard output; on failure reports it and returns false.
+bool write_standard_output(const std::vector<uint8_t>& bytes);
+
+}  // namespace zorv

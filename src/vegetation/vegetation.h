@@ -10,10 +10,15 @@
 namespace zorv {
 
 // Reads the terrain's terrain_height and ground_height; writes only plants.
-void plant_vegetation(Map& map, Random& random, const TerrainFields& terrain);
+// trees is Options::trees (0 to 3): every row's density is scaled by it, up
+// to 1; at 1 the vegetation is the usual one.
+void plant_vegetation(Map& map, Random& random, const TerrainFields& terrain, double trees = 1);
 
 // The chance that a grid point of row x is considered for a plant at all:
 // 0.7 at low x, falling to 0 from x = 498 on.
 double vegetation_density(int32_t x);
+
+// The density of row x scaled by trees, in double and held at 1.
+double scaled_vegetation_density(int32_t x, double trees);
 
 }  // namespace zorv

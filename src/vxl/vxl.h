@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace zorv {
+
 constexpr int VXL_HEIGHT = 64;
 constexpr int VXL_DEFAULT_SIZE = 512;
 
@@ -97,3 +99,7 @@ void vxl_set_column(VxlMap& map, int x, int y, uint64_t solid, uint64_t coloured
 // tells a refused size from a file that could not be read.
 bool vxl_read_file(const std::string& path, uint64_t max_size, std::vector<uint8_t>& bytes, std::string& error,
                    bool& too_large);
+// The same for a file that is open already, such as standard input; fd stays open.
+bool vxl_read_open_file(int fd, uint64_t max_size, std::vector<uint8_t>& bytes, std::string& error, bool& too_large);
+
+}  // namespace zorv

@@ -1,11 +1,11 @@
 #include "vxl/vxl_check.h"
 
 #include <algorithm>
+#include <cstdio>
 
-const VxlRegion vxl_start_regions[2] = {
-    {"blue", 16, 128, 128, 384},
-    {"green", 384, 495, 128, 384},
-};
+#include "vxl/counted.h"
+
+namespace zorv {
 
 namespace {
 
@@ -93,14 +93,15 @@ void check_floating(const VxlMap& map, VxlWarnings& warnings) {
 
 // A region whose every column tops out at the bottom layer (or has no solid
 // voxel at all) gives the players nothing to stand on but the floor.
-void check_start_regions(const VxlMap& map, VxlWarnings& warnings) {
-  for (const VxlRegion& region : vxl_start_regions) {
+void check_start_regions(const VxlMap& map, FortSide side, VxlWarnings& warnings) {
+  for (const StartRegion& start : START_REGIONS) {
+    const Rect region = turn_rect(start.area, side);
     if (region.x1 >= map.size_x || region.y1 >= map.size_y) continue;
     bool flat = true;
     for (int y = region.y0; y <= region.y1 && flat; ++y)
       for (int x = region.x0; x <= region.x1 && flat; ++x)
         flat = (map.solid[map.column_index(x, y)] & ~BOTTOM_LAYER) == 0;
-    if (flat) warnings.flat_start_regions.push_back(region.name);
+    if (flat) warnings.flat_start_regions.push_back(start.name);
   }
 }
 
@@ -118,42 +119,40 @@ void check_empty_top_lists(const VxlMap& map, VxlWarnings& warnings) {
 
 }  // namespace
 
-VxlWarnings vxl_check(const VxlMap& map) {
+VxlWarnings vxl_check(const VxlMap& map, FortSide side) {
   VxlWarnings warnings;
   check_bottom(map, warnings);
   check_floating(map, warnings);
-  check_start_regions(map, warnings);
+  check_start_regions(map, side, warnings);
   check_empty_top_lists(map, warnings);
   return warnings;
 }
 
 std::vector<std::string> vxl_warning_texts(const VxlWarnings& warnings) {
   std::vector<std::string> texts;
-  char text[256];
+  char where[128];
   if (warnings.columns_without_bottom) {
-    std::snprintf(text, sizeof text, "%llu columns have no solid bottom voxel (the first is column (%d, %d))",
-                  static_cast<unsigned long long>(warnings.columns_without_bottom), warnings.bottom_x,
-                  warnings.bottom_y);
-    texts.push_back(text);
+    std::snprintf(where, sizeof where, " (the first is column (%d, %d))", warnings.bottom_x, warnings.bottom_y);
+    texts.push_back(counted(warnings.columns_without_bottom, "column") +
+                    (warnings.columns_without_bottom == 1 ? " has" : " have") + " no solid bottom voxel" + where);
   }
   if (warnings.floating_voxels) {
-    std::snprintf(text, sizeof text,
-                  "%llu solid voxels in %llu pieces are not connected to the bottom layer (the first is column "
-                  "(%d, %d), z = %d counted from the top)",
-                  static_cast<unsigned long long>(warnings.floating_voxels),
-                  static_cast<unsigned long long>(warnings.floating_pieces), warnings.floating_x, warnings.floating_y,
-                  warnings.floating_z);
-    texts.push_back(text);
+    std::snprintf(where, sizeof where, " (the first is column (%d, %d), z = %d counted from the top)",
+                  warnings.floating_x, warnings.floating_y, warnings.floating_z);
+    texts.push_back(counted(warnings.floating_voxels, "solid voxel") + " in " +
+                    counted(warnings.floating_pieces, "piece") + " " + is_or_are(warnings.floating_voxels) +
+                    " not connected to the bottom layer" + where);
   }
   for (const std::string& name : warnings.flat_start_regions)
     texts.push_back("the " + name + " start region has no ground above the bottom layer");
   if (warnings.columns_with_empty_top_list) {
-    std::snprintf(text, sizeof text,
-                  "portability: %llu columns are solid up to the top layer with an empty top colour list (S = 0, "
-                  "E = 255), which a common reader takes for 256 colours (the first is column (%d, %d))",
-                  static_cast<unsigned long long>(warnings.columns_with_empty_top_list), warnings.empty_top_x,
-                  warnings.empty_top_y);
-    texts.push_back(text);
+    std::snprintf(where, sizeof where, " (the first is column (%d, %d))", warnings.empty_top_x, warnings.empty_top_y);
+    const uint64_t count = warnings.columns_with_empty_top_list;
+    texts.push_back("portability: " + counted(count, "column") + (count == 1 ? " is" : " are") +
+                    " solid up to the top layer with an empty top colour list (S = 0, E = 255), which a common "
+                    "reader takes for 256 colours" + where);
   }
   return texts;
 }
+
+}  // namespace zorv

@@ -1,6 +1,8 @@
 #include "map/column_spans.h"
 #include "vxl/vxl.h"
 
+namespace zorv {
+
 namespace {
 
 void put_u32_le(std::vector<uint8_t>& out, uint32_t value) {
@@ -98,3 +100,5 @@ void vxl_set_column(VxlMap& map, int x, int y, uint64_t solid, uint64_t coloured
   map.solid[column] = solid;
   map.coloured[column] = coloured;
 }
+
+}  // namespace zorv

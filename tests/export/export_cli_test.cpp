@@ -17,6 +17,8 @@
 #include "run_program.h"
 #include "support/test_support.h"
 
+using namespace zorv;
+
 namespace {
 
 class ExportCli : public ::testing::Test {
@@ -78,8 +80,8 @@ const std::vector<BadRun> BAD_RUNS = {
      "--surface applies only"},
     {"seed that is not a number", {"export", "@fixture.vxl", "-o", "@o.txt", "--seed", "12x"}, 2, "not '12x'"},
     {"output into a missing folder", {"export", "@fixture.vxl", "-o", "@nowhere/out.vox"}, 1,
-     "nowhere/out.vox: No such file or directory"},
-    {"output onto a folder", {"export", "@fixture.vxl", "-o", "@folder", "--format", "txt"}, 1, "folder: Is a directory"},
+     "nowhere/out.vox: cannot write: No such file or directory"},
+    {"output onto a folder", {"export", "@fixture.vxl", "-o", "@folder", "--format", "txt"}, 1, "folder: cannot write: Is a directory"},
     {"heightmap of the wrong size", {"import", "@small.png", "-o", "@out.vxl"}, 1,
      "small.png: the image is 256 x 256 pixels, not 512 x 512"},
     {"heightmap one row too tall", {"import", "@tall.png", "-o", "@out.vxl"}, 1, "512 x 513 pixels"},
@@ -97,7 +99,7 @@ const std::vector<BadRun> BAD_RUNS = {
     {"vox without a world", {"import", "@tiny.vox", "-o", "@out.vxl"}, 1, "tiny.vox: "},
     {"colours for a vox", {"import", "@tiny.vox", "--colors", "@rgb.png", "-o", "@out.vxl"}, 2,
      "--colors goes with a heightmap"},
-    {"import without output", {"import", "@grey8.png"}, 2, "no map given"},
+    {"import without output", {"import", "@grey8.png"}, 2, "--output is required"},
 };
 
 class ExportCliBadRun : public ExportCli, public ::testing::WithParamInterface<BadRun> {};

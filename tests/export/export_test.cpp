@@ -9,6 +9,8 @@
 #include "maps.h"
 #include "vxl/vxl_check.h"
 
+using namespace zorv;
+
 namespace {
 
 uint32_t rgb_of(uint32_t colour) { return colour & 0xffffff; }

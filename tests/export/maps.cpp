@@ -8,6 +8,8 @@
 #include "vxl/fixture.h"
 #include "zorv/generator.hpp"
 
+using namespace zorv;
+
 const VxlMap& generated_map(uint32_t seed) {
   static std::map<uint32_t, VxlMap> made;
   static std::mutex guard;

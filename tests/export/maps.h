@@ -8,6 +8,8 @@
 
 #include "vxl/vxl.h"
 
+using namespace zorv;  // the test code names the library's types plainly
+
 // The map zorvgen makes from the seed, decoded (made once per seed and process).
 const VxlMap& generated_map(uint32_t seed);
 // The vxl tests' fixture: overhangs, a cave, a floating cube, towers, a few colours.

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+
 extern char** environ;
 
 namespace {

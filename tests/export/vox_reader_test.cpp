@@ -8,6 +8,8 @@
 #include "maps.h"
 #include "vxl/fixture.h"
 
+using namespace zorv;
+
 namespace {
 
 class VoxFile {

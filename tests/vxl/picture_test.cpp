@@ -15,6 +15,8 @@
 #include "fixture.h"
 #include "support/test_support.h"
 
+namespace zorv {
+
 namespace {
 
 struct Rgb {
@@ -196,3 +198,5 @@ TEST_F(FixturePicture, WritingIntoAMissingFolderFailsAndLeavesNoFile) {
 }
 
 }  // namespace
+
+}  // namespace zorv

@@ -5,6 +5,8 @@
 #include "fixture.h"
 #include "support/test_support.h"
 
+namespace zorv {
+
 namespace {
 
 constexpr uint64_t GROUND = vxl_bits(60, 64);  // the lowest four layers
@@ -45,10 +47,29 @@ TEST(VxlCheck, FixtureWarnings) {
   const VxlWarnings warnings = vxl_check(decode_or_fail(write_fixture_file(dir.file("fixture.vxl"))));
   EXPECT_EQ(vxl_warning_texts(warnings),
             (std::vector<std::string>{
-                "1 columns have no solid bottom voxel (the first is column (100, 50))",
-                "216 solid voxels in 1 pieces are not connected to the bottom layer (the first is column (300, 300), "
+                "1 column has no solid bottom voxel (the first is column (100, 50))",
+                "216 solid voxels in 1 piece are not connected to the bottom layer (the first is column (300, 300), "
                 "z = 28 counted from the top)",
                 "the blue start region has no ground above the bottom layer"}));
+}
+
+// Counts of one and of more read right: "1 column has", "2 columns have".
+TEST(VxlCheck, WarningTextsAgreeWithTheirCounts) {
+  VxlWarnings one;
+  one.columns_without_bottom = 1;
+  one.floating_voxels = 1;
+  one.floating_pieces = 1;
+  VxlWarnings more = one;
+  more.columns_without_bottom = 2;
+  more.floating_voxels = 2;
+  more.floating_pieces = 2;
+  const std::vector<std::string> one_texts = vxl_warning_texts(one), more_texts = vxl_warning_texts(more);
+  ASSERT_EQ(one_texts.size(), 2u);
+  ASSERT_EQ(more_texts.size(), 2u);
+  EXPECT_EQ(one_texts[0].substr(0, 34), "1 column has no solid bottom voxel");
+  EXPECT_EQ(more_texts[0].substr(0, 37), "2 columns have no solid bottom voxel ");
+  EXPECT_EQ(one_texts[1].substr(0, 47), "1 solid voxel in 1 piece is not connected to th");
+  EXPECT_EQ(more_texts[1].substr(0, 50), "2 solid voxels in 2 pieces are not connected to th");
 }
 
 TEST(VxlCheck, EmptyMapWarnsOfEverything) {
@@ -64,6 +85,7 @@ struct RegionCase {
   const char* name;
   int x, y;  // one column raised above the bottom layer
   std::vector<std::string> flat;
+  FortSide side = FortSide::east;  // how the map was turned
 };
 
 // The regions run to x 128 and y 384 inclusive, as zorvgen -d outlines them.
@@ -74,6 +96,10 @@ const std::vector<RegionCase> REGIONS = {
     {"raised at the green region's first corner", 384, 128, {"blue"}},
     {"raised at the green region's far corner", 495, 384, {"blue"}},
     {"raised just past the green region", 496, 300, {"blue", "green"}},
+    // Turned with the fort to the north, the blue region lies at x 128..384, y 383..495.
+    {"raised in the blue region of a map turned north", 200, 450, {"green"}, FortSide::north},
+    {"raised where the blue region is unturned, turned north", 100, 200, {"blue", "green"}, FortSide::north},
+    {"raised in the green region of a map turned west", 100, 200, {"blue"}, FortSide::west},
 };
 
 class StartRegion : public ::testing::TestWithParam<RegionCase> {};
@@ -82,7 +108,7 @@ TEST_P(StartRegion, IsFlatWhenEveryColumnTopsOutAtTheBottomLayer) {
   VxlMap map = vxl_empty_map(512, 512);
   for (int k = 0; k < map.columns(); ++k) map.solid[k] = vxl_bits(63, 64);
   map.solid[map.column_index(GetParam().x, GetParam().y)] = vxl_bits(62, 64);
-  EXPECT_EQ(vxl_check(map).flat_start_regions, GetParam().flat);
+  EXPECT_EQ(vxl_check(map, GetParam().side).flat_start_regions, GetParam().flat);
 }
 
 INSTANTIATE_TEST_SUITE_P(Vxl, StartRegion, ::testing::ValuesIn(REGIONS),
@@ -137,3 +163,5 @@ TEST(VxlEncode, NewWritersGiveTheTopVoxelTheNearestStoredColourBelow) {
 TEST(VxlCheck, TinyMapsHaveNoStartRegions) { EXPECT_TRUE(vxl_check(vxl_empty_map(4, 4)).flat_start_regions.empty()); }
 
 }  // namespace
+
+}  // namespace zorv

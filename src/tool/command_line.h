@@ -1,0 +1,34 @@
+// zorvtool's command line: one parser (CLI11) for every command, so that all of
+// them read options the same way (long and short forms, -oFILE, --output=FILE,
+// "--" ending the options, -h/--help on each) and report mistakes alike.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zorv {
+
+class CommandLine {
+ public:
+  CommandLine();
+
+  // Adds a command. The first line of `description` is its entry in the
+  // command list, the whole of it heads the command's --help. `run` is called
+  // once the command's words are parsed into the options it bound, and gives
+  // the exit status.
+  CLI::App& add_command(const std::string& name, const std::string& description, std::function<int()> run);
+
+  // Parses argv and runs the command it names; returns the exit status.
+  int run(int argc, const char* const* argv);
+
+ private:
+  int usage_error(const std::string& message, const CLI::App* command) const;
+
+  CLI::App app_;
+  std::vector<std::pair<CLI::App*, std::function<int()>>> commands_;
+};
+
+}  // namespace zorv
