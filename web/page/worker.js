@@ -8,12 +8,12 @@ const START_REGIONS = 1;  // ZORV_START_REGIONS of zorv.h
 const TOP_VIEW = 0;
 const ISO_VIEW = 1;
 // The WebStatus values of web_api.cpp.
-const STATUS_TEXT = { 1: 'out of memory', 2: 'the map does not read back', 3: 'it failed' };
+const STATUS_TEXT = { 1: 'out of memory', 2: 'the map does not read back', 3: 'it failed', 4: 'the settings are out of range' };
 const OUT_OF_MEMORY = 'Out of memory: the browser did not give the map maker the memory a map needs (about 125 MiB). '
   + 'Close other tabs or windows and try again.';
 
 // The further downloads a map offers, made from what the page hands back
-// (the map's file, its seed and its name) when a button asks for one:
+// (the map's file, seed, settings and name) when a button asks for one:
 // label: { extension, make(zorv, request) -> WebStatus }, the bytes then at
 // web_export_data. Making them on request keeps every map as quick as without
 // them: a .vox takes about as long as the map itself.
@@ -27,9 +27,9 @@ const EXPORTS = {
   },
   'Server info': {
     extension: 'txt',
-    make(zorv, { seed, name }) {
+    make(zorv, { seed, name, ...settings }) {
       putInput(zorv, new TextEncoder().encode(name));
-      return zorv._web_export_server_txt(seed);
+      return zorv._web_export_server_txt(seed, ...settingsArguments(settings));
     },
   },
 };
@@ -39,6 +39,12 @@ let zorvPromise = null;
 function loadZorv() {
   zorvPromise ??= createZorv();
   return zorvPromise;
+}
+
+// The settings as web_generate and the exports take them after the seed:
+// fort side (ZORV_FORT_*), relief, trees, no fort (0 or 1).
+function settingsArguments({ fortSide, settings }) {
+  return [fortSide, settings.relief, settings.trees, settings.noFort ? 1 : 0];
 }
 
 function progress(id, stage) {
@@ -81,12 +87,12 @@ async function loadedZorv() {
   }
 }
 
-async function makeMap({ id, seed, startRegions }) {
+async function makeMap({ id, seed, startRegions, ...settings }) {
   progress(id, 'loading');
   const zorv = await loadedZorv();
   progress(id, 'generating');
   const started = performance.now();
-  check(zorv._web_generate(seed, startRegions ? START_REGIONS : 0), 'generating the map');
+  check(zorv._web_generate(seed, startRegions ? START_REGIONS : 0, ...settingsArguments(settings)), 'generating the map');
   const generationMs = performance.now() - started;
   const vxl = heapCopy(zorv, zorv._web_vxl_data(), zorv._web_vxl_size());
   progress(id, 'drawing');
@@ -94,14 +100,14 @@ async function makeMap({ id, seed, startRegions }) {
   const iso = drawPreview(zorv, ISO_VIEW);
   const exports = Object.entries(EXPORTS).map(([label, { extension }]) => ({ label, extension }));
   const sha256 = await sha256Hex(vxl);
-  postMessage({ type: 'done', id, seed, startRegions, vxl, sha256, generationMs, top, iso, exports },
+  postMessage({ type: 'done', id, vxl, sha256, generationMs, top, iso, exports },
     [vxl.buffer, top.rgba.buffer, iso.rgba.buffer]);
 }
 
-async function makeExport({ id, label, vxl, seed, name }) {
+async function makeExport({ id, label, ...request }) {
   const zorv = await loadedZorv();
   const { extension, make } = EXPORTS[label];
-  check(make(zorv, { vxl, seed, name }), `making the .${extension}`);
+  check(make(zorv, request), `making the .${extension}`);
   const bytes = heapCopy(zorv, zorv._web_export_data(), zorv._web_export_size());
   postMessage({ type: 'exported', id, bytes }, [bytes.buffer]);
 }
