@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -80,8 +79,3 @@ VxlMap decode_or_fail(const std::vector<uint8_t>& bytes, int size_x, int size_y)
   return map;
 }
 
-std::string case_name(const char* description) {
-  std::string name;
-  for (const char* c = description; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  return name;
-}
