@@ -61,8 +61,8 @@ int run_render(const RenderOptions& options) {
       scale_picture(options.view == "iso" ? render_iso_view(map) : render_top_view(map), options.scale);
   if (options.output == STANDARD_STREAM) {
     if (!write_standard_output(encode_png(picture))) return EXIT_BAD_FILE;
-  } else if (!write_png(picture, options.output, message)) {
-    report_file_error(options.output, "cannot write: " + message);
+  } else if (const std::error_code error = write_png(picture, options.output)) {
+    report_file_error(options.output, "cannot write: " + error.message());
     return EXIT_BAD_FILE;
   }
   return 0;
