@@ -2,7 +2,7 @@
 //   node bench-page.mjs SITE_FOLDER ZORVGEN [ROUNDS]
 // Each round makes seed 1 once with zorvgen (OMP_NUM_THREADS=1, the whole
 // process with its file written to a scratch folder) and once in the page
-// (zorv_generate_vxl inside the worker, as the page reports it), then opens
+// (zorv_generate_vxl_with inside the worker, as the page reports it), then opens
 // the shared link ?seed=1 in a fresh browser context (nothing cached) and
 // measures navigation to the first map shown. Prints medians and sizes.
 import { execFileSync } from 'node:child_process';
@@ -69,10 +69,10 @@ rmSync(scratch, { recursive: true, force: true });
 
 const size = (name) => statSync(join(site, name)).size;
 const gzipped = (name) => gzipSync(readFileSync(join(site, name)), { level: 9 }).length;
-const files = ['zorv.wasm', 'zorv.js', 'app.js', 'worker.js', 'seed.js', 'index.html', 'style.css'];
+const files = ['zorv.wasm', 'zorv.js', 'app.js', 'worker.js', 'seed.js', 'settings.js', 'index.html', 'style.css'];
 console.log(`rounds: ${rounds} (medians, measured alternately in one run)`);
 console.log(`native zorvgen -s 1, OMP_NUM_THREADS=1, whole process: ${median(native).toFixed(0)} ms`);
-console.log(`page, zorv_generate_vxl in the worker:                  ${median(browserMs).toFixed(0)} ms`);
+console.log(`page, zorv_generate_vxl_with in the worker:             ${median(browserMs).toFixed(0)} ms`);
 console.log(`ratio page / native:                                    ${(median(browserMs) / median(native)).toFixed(2)}`);
 console.log(`shared link ?seed=1, fresh context, navigation to first map shown: ${median(linkMs).toFixed(0)} ms`);
 for (const name of files) console.log(`  ${name.padEnd(11)} ${String(size(name)).padStart(8)} bytes, ${String(gzipped(name)).padStart(7)} gzipped`);

@@ -1,13 +1,20 @@
 // Checks the map maker in a real browser. Usage:
 //   node check-page.mjs CASES.json
 // CASES.json: { "served": "FOLDER", "fileUrl": "file://...", "screenshot": "path.png",
-//   "maps": [{ "query": "?seed=1", "sha256": "..." }, ...],
-//   "typed": { "seed": "-7", "startRegions": true, "sha256": "..." } }
+//   "maps": [{ "query": "?seed=1", "sha256": "...",
+//              "downloads": [{ "extension": "vox", "name": "zorv-1.vox", "sha256": "..." }, ...] }, ...],
+//   "downloadFolder": "FOLDER",
+//   "typed": [{ "seed": "-7", "startRegions": true, "fort": "west", "relief": "0.5", "treesSlider": "2.5",
+//               "noFort": true, "sha256": "...", "search": "?seed=-7&d=1&..." }, ...] }
+// (a typed case sets only the fields it names; treesSlider moves the slider).
 // FOLDER holds the site in site/, a copy whose zorv.wasm is broken in
-// broken-wasm/ and one whose memory cannot grow enough in tight-memory/; it is served from 127.0.0.1, and file:// opens fileUrl. Prints one line per check and
-// exits 1 when any fails.
+// broken-wasm/ and one whose memory cannot grow enough in tight-memory/; it is
+// served from 127.0.0.1, and file:// opens fileUrl. A map's downloads are the
+// files its buttons save (into downloadFolder), by extension. Prints one line
+// per check and exits 1 when any fails.
+import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
-import { waitForOutcome, withBrowser } from './browser.mjs';
+import { catchDownloads, waitForOutcome, withBrowser } from './browser.mjs';
 import { serve } from './serve.mjs';
 
 const cases = JSON.parse(readFileSync(process.argv[2], 'utf8'));
@@ -50,13 +57,34 @@ async function canvasSample(page, id) {
   }, id);
 }
 
+// The .vxl has a button of its own; the exports one each in #export-downloads.
+function downloadButton(extension) {
+  return extension === 'vxl' ? '#download-vxl' : `#export-downloads button[data-extension="${extension}"]`;
+}
+
+async function checkDownloads(page, map, catchDownload) {
+  for (const expected of map.downloads ?? []) {
+    const what = `the .${expected.extension} of ${map.query}`;
+    try {
+      const saved = await catchDownload(() => page.click(downloadButton(expected.extension)));
+      const sha256 = createHash('sha256').update(saved.bytes).digest('hex');
+      report(saved.name === expected.name && sha256 === expected.sha256, `${what} is the native file`,
+        `${saved.name} (${saved.bytes.length} bytes) ${sha256} vs ${expected.name} ${expected.sha256}`);
+    } catch (error) {
+      report(false, `${what} downloads`, error.message);
+    }
+  }
+}
+
 async function checkSharedLinks(browser) {
+  const catchDownload = await catchDownloads(browser, cases.downloadFolder);
   for (const [index, map] of cases.maps.entries()) {
     const page = await openPage(browser, site + map.query);
     const outcome = await waitForOutcome(page);
-    report(outcome.sha256 === map.sha256, `link ${map.query} makes zorvgen's map`,
-      outcome.error || `page ${outcome.sha256 || '(none)'} vs zorvgen ${map.sha256}`);
+    report(outcome.sha256 === map.sha256, `link ${map.query} makes the native map`,
+      outcome.error || `page ${outcome.sha256 || '(none)'} vs native ${map.sha256}`);
     console.log(`     generated in ${outcome.generationMs}, first map ${Math.round(outcome.firstMapMs)} ms after navigation`);
+    await checkDownloads(page, map, catchDownload);
     if (index === 0) {
       const top = await canvasSample(page, 'top-view');
       const iso = await canvasSample(page, 'iso-view');
@@ -69,18 +97,52 @@ async function checkSharedLinks(browser) {
   }
 }
 
-async function checkTypedSeed(browser) {
-  const { seed, startRegions, sha256 } = cases.typed;
+async function checkTypedSeeds(browser) {
+  for (const typed of cases.typed) {
+    const page = await openPage(browser, site);
+    await page.$eval('#seed', (input) => { input.value = ''; });
+    await page.type('#seed', typed.seed);
+    if (typed.startRegions) await page.click('#start-regions');
+    if (typed.fort) await page.select('#fort', typed.fort);
+    if (typed.relief) {
+      await page.$eval('#relief', (input) => { input.value = ''; });
+      await page.type('#relief', typed.relief);
+    }
+    if (typed.treesSlider) {
+      await page.$eval('#trees-slider', (slider, value) => {
+        slider.value = value;
+        slider.dispatchEvent(new Event('input', { bubbles: true }));
+      }, typed.treesSlider);
+    }
+    if (typed.noFort) await page.click('#no-fort');
+    await page.click('#generate');
+    const outcome = await waitForOutcome(page);
+    const what = JSON.stringify(Object.fromEntries(Object.entries(typed).filter(([key]) => key !== 'sha256' && key !== 'search')));
+    report(outcome.sha256 === typed.sha256, `typed ${what} makes the native map`,
+      outcome.error || `page ${outcome.sha256 || '(none)'} vs native ${typed.sha256}`);
+    report(outcome.search === typed.search, 'the address carries the settings', outcome.search);
+    await page.close();
+  }
+}
+
+// Setting values the tools refuse, each shown under its own field, with nothing made.
+async function checkBadSettings(browser) {
+  const links = [['relief=9', 'relief'], ['relief=abc', 'relief'], ['relief=', 'relief'], ['trees=-1', 'trees'],
+    ['trees=1e999', 'trees'], ['fort=up', 'fort'], ['fort=East', 'fort']];
+  for (const [setting, field] of links) {
+    const page = await openPage(browser, `${site}?seed=1&${setting}`);
+    const outcome = await waitForOutcome(page);
+    const message = outcome.settingMessages[field];
+    report(new RegExp(`^${field} must be`).test(message) && outcome.sha256 === '' && outcome.state === 'idle',
+      `a link with ${setting} shows the message under ${field}`, JSON.stringify({ message, sha256: outcome.sha256 }));
+    await page.close();
+  }
   const page = await openPage(browser, site);
-  await page.$eval('#seed', (input) => { input.value = ''; });
-  await page.type('#seed', seed);
-  if (startRegions) await page.click('#start-regions');
+  await page.$eval('#trees', (input) => { input.value = '3.5'; });
   await page.click('#generate');
   const outcome = await waitForOutcome(page);
-  report(outcome.sha256 === sha256, `typed seed ${seed}${startRegions ? ' with start regions' : ''} makes zorvgen's map`,
-    outcome.error || `page ${outcome.sha256 || '(none)'} vs zorvgen ${sha256}`);
-  const expectedSearch = `?seed=${seed}${startRegions ? '&d=1' : ''}`;
-  report(outcome.search === expectedSearch, 'the address carries the settings', outcome.search);
+  report(outcome.settingMessages.trees === "trees must be a number from 0 to 3, not '3.5'" && outcome.sha256 === '',
+    'typed trees 3.5 is refused with the tools\' words', JSON.stringify(outcome.settingMessages));
   await page.close();
 }
 
@@ -126,8 +188,9 @@ async function checkFailures(browser) {
 
 await withBrowser(async (browser) => {
   await checkSharedLinks(browser);
-  await checkTypedSeed(browser);
+  await checkTypedSeeds(browser);
   await checkBadSeeds(browser);
+  await checkBadSettings(browser);
   await checkFailures(browser);
 });
 server.stop();

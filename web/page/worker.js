@@ -1,24 +1,50 @@
 // Makes maps off the page's thread: loads the WebAssembly module once, then
 // for each request generates the map, fingerprints its file and draws the
-// two previews, and sends everything back in one message.
+// two previews, and sends everything back in one message. Exports (.vox,
+// the server's .txt) are made only when asked for, from the map's file.
 import createZorv from './zorv.js';
 
 const START_REGIONS = 1;  // ZORV_START_REGIONS of zorv.h
 const TOP_VIEW = 0;
 const ISO_VIEW = 1;
 // The WebStatus values of web_api.cpp.
-const STATUS_TEXT = { 1: 'out of memory', 2: 'the map does not read back', 3: 'it failed' };
+const STATUS_TEXT = { 1: 'out of memory', 2: 'the map does not read back', 3: 'it failed', 4: 'the settings are out of range' };
+const OUT_OF_MEMORY = 'Out of memory: the browser did not give the map maker the memory a map needs (about 125 MiB). '
+  + 'Close other tabs or windows and try again.';
 
-// Further downloads made from the current map go here, each as
-// name: { extension, bytes(zorv) -> Uint8Array }, e.g. the .vox and the
-// server's .txt; the page offers a button for every entry it receives.
-const EXPORTS = {};
+// The further downloads a map offers, made from what the page hands back
+// (the map's file, seed, settings and name) when a button asks for one:
+// label: { extension, make(zorv, request) -> WebStatus }, the bytes then at
+// web_export_data. Making them on request keeps every map as quick as without
+// them: a .vox takes about as long as the map itself.
+const EXPORTS = {
+  'MagicaVoxel': {
+    extension: 'vox',
+    make(zorv, { vxl }) {
+      putInput(zorv, vxl);
+      return zorv._web_export_vox();
+    },
+  },
+  'Server info': {
+    extension: 'txt',
+    make(zorv, { seed, name, ...settings }) {
+      putInput(zorv, new TextEncoder().encode(name));
+      return zorv._web_export_server_txt(seed, ...settingsArguments(settings));
+    },
+  },
+};
 
 let zorvPromise = null;
 
 function loadZorv() {
   zorvPromise ??= createZorv();
   return zorvPromise;
+}
+
+// The settings as web_generate and the exports take them after the seed:
+// fort side (ZORV_FORT_*), relief, trees, no fort (0 or 1).
+function settingsArguments({ fortSide, settings }) {
+  return [fortSide, settings.relief, settings.trees, settings.noFort ? 1 : 0];
 }
 
 function progress(id, stage) {
@@ -31,6 +57,12 @@ function check(status, what) {
 
 function heapCopy(zorv, pointer, length) {
   return zorv.HEAPU8.slice(pointer, pointer + length);
+}
+
+function putInput(zorv, bytes) {
+  const pointer = zorv._web_input(bytes.length);
+  if (!pointer && bytes.length) throw Object.assign(new Error(OUT_OF_MEMORY), { fatal: true });
+  zorv.HEAPU8.set(bytes, pointer);  // after the call: making room may have moved the heap
 }
 
 function drawPreview(zorv, view) {
@@ -47,31 +79,38 @@ async function sha256Hex(bytes) {
   return Array.from(digest, (byte) => byte.toString(16).padStart(2, '0')).join('');
 }
 
-async function makeMap({ id, seed, startRegions }) {
-  progress(id, 'loading');
-  let zorv;
+async function loadedZorv() {
   try {
-    zorv = await loadZorv();
+    return await loadZorv();
   } catch (error) {
     throw Object.assign(new Error(`The WebAssembly module did not load: ${error.message ?? error}`), { fatal: true });
   }
+}
+
+async function makeMap({ id, seed, startRegions, ...settings }) {
+  progress(id, 'loading');
+  const zorv = await loadedZorv();
   progress(id, 'generating');
   const started = performance.now();
-  check(zorv._web_generate(seed, startRegions ? START_REGIONS : 0), 'generating the map');
+  check(zorv._web_generate(seed, startRegions ? START_REGIONS : 0, ...settingsArguments(settings)), 'generating the map');
   const generationMs = performance.now() - started;
   const vxl = heapCopy(zorv, zorv._web_vxl_data(), zorv._web_vxl_size());
   progress(id, 'drawing');
   const top = drawPreview(zorv, TOP_VIEW);
   const iso = drawPreview(zorv, ISO_VIEW);
-  const exports = {};
-  for (const [name, { extension, bytes }] of Object.entries(EXPORTS)) exports[name] = { extension, bytes: bytes(zorv) };
+  const exports = Object.entries(EXPORTS).map(([label, { extension }]) => ({ label, extension }));
   const sha256 = await sha256Hex(vxl);
-  const transfer = [vxl.buffer, top.rgba.buffer, iso.rgba.buffer, ...Object.values(exports).map((e) => e.bytes.buffer)];
-  postMessage({ type: 'done', id, seed, startRegions, vxl, sha256, generationMs, top, iso, exports }, transfer);
+  postMessage({ type: 'done', id, vxl, sha256, generationMs, top, iso, exports },
+    [vxl.buffer, top.rgba.buffer, iso.rgba.buffer]);
 }
 
-const OUT_OF_MEMORY = 'Out of memory: the browser did not give the map maker the memory a map needs (about 125 MiB). '
-  + 'Close other tabs or windows and try again.';
+async function makeExport({ id, label, ...request }) {
+  const zorv = await loadedZorv();
+  const { extension, make } = EXPORTS[label];
+  check(make(zorv, request), `making the .${extension}`);
+  const bytes = heapCopy(zorv, zorv._web_export_data(), zorv._web_export_size());
+  postMessage({ type: 'exported', id, bytes }, [bytes.buffer]);
+}
 
 // What went wrong, for the page; fatal when the module can no longer be used.
 function describe(error) {
@@ -88,7 +127,7 @@ function describe(error) {
 
 self.onmessage = async ({ data }) => {
   try {
-    await makeMap(data);
+    await (data.type === 'export' ? makeExport(data) : makeMap(data));
   } catch (error) {
     postMessage({ type: 'error', id: data.id, ...describe(error) });
   }

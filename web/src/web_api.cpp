@@ -1,15 +1,21 @@
-// What the page's worker calls: make a map, hand out its file and its
-// previews as RGBA pictures. Every result lives in wasm memory until the next
-// map is made; the worker copies what it needs out of the heap.
+// What the page's worker calls: make a map with its settings, hand out its
+// file and its previews as RGBA pictures, and export a map's file for editors
+// and servers. Every result lives in wasm memory until the next call that
+// replaces it (or the next map); the worker copies what it needs out of the heap.
 #include <emscripten/emscripten.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <new>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "export/export.h"
 #include "picture/picture.h"
 #include "vxl/vxl.h"
+#include "zorv/generator.hpp"
+#include "zorv/settings.hpp"
 #include "zorv/zorv.h"
 
 namespace zorv {
@@ -18,7 +24,7 @@ namespace {
 enum View : int { TOP_VIEW = 0, ISO_VIEW = 1 };
 
 // What the worker is told, independent of the platform's errno numbers.
-enum WebStatus : int { WEB_OK = 0, WEB_OUT_OF_MEMORY = 1, WEB_NO_MAP = 2, WEB_FAILED = 3 };
+enum WebStatus : int { WEB_OK = 0, WEB_OUT_OF_MEMORY = 1, WEB_NO_MAP = 2, WEB_FAILED = 3, WEB_BAD_SETTINGS = 4 };
 
 int web_status(int error) {
   if (error == 0) return WEB_OK;
@@ -27,11 +33,37 @@ int web_status(int error) {
   return WEB_FAILED;
 }
 
+// The settings as the worker passes them: fort_side a ZORV_FORT_* value,
+// no_fort 0 or 1, start regions as flags, as in zorv_settings.
+zorv_settings c_settings(unsigned flags, int fort_side, double relief, double trees, int no_fort) {
+  zorv_settings settings;
+  zorv_default_settings(&settings);
+  settings.flags = flags;
+  settings.fort_side = fort_side;
+  settings.relief = relief;
+  settings.trees = trees;
+  settings.no_fort = no_fort;
+  return settings;
+}
+
+// The same as library options, for the exports that name the settings; false
+// for a side that is none.
+bool options_of(int fort_side, double relief, double trees, int no_fort, Options& options) {
+  constexpr FortSide SIDES[] = {FortSide::east, FortSide::west, FortSide::north, FortSide::south};
+  static_assert(ZORV_FORT_EAST == 0 && ZORV_FORT_WEST == 1 && ZORV_FORT_NORTH == 2 && ZORV_FORT_SOUTH == 3);
+  if (fort_side < 0 || fort_side > 3) return false;
+  options.fort_side = SIDES[fort_side];
+  options.relief = relief;
+  options.trees = trees;
+  options.no_fort = no_fort != 0;
+  return true;
+}
+
 struct CurrentMap {
   unsigned char* vxl = nullptr;
   size_t vxl_size = 0;
   bool decoded = false;
-  VxlMap voxels;  // the file read back, for the previews (and the exports)
+  VxlMap voxels;  // the file read back, for the previews
 };
 
 struct RgbaPicture {
@@ -43,10 +75,23 @@ struct RgbaPicture {
 CurrentMap current;
 RgbaPicture picture;
 
+// What the worker hands in for an export (a map's file, a map's name) and
+// what the export made; each kept until the next call that replaces it, or
+// the next map, which wants the room.
+std::vector<unsigned char> input;
+std::vector<uint8_t> exported;
+
+template <typename T>
+void release(std::vector<T>& bytes) {
+  std::vector<T>().swap(bytes);
+}
+
 void forget_map() {
   zorv_free(current.vxl);
   current = CurrentMap{};
   picture = RgbaPicture{};
+  release(input);
+  release(exported);
 }
 
 // The canvas wants four bytes a pixel; the renderers give three.
@@ -81,10 +126,15 @@ int decode_current_map() {
 
 extern "C" {
 
-// flags as for zorv_generate_vxl. Returns a WebStatus.
-EMSCRIPTEN_KEEPALIVE int web_generate(int32_t seed, unsigned flags) {
+// flags as for zorv_generate_vxl, the settings as in zorv_settings. Returns a
+// WebStatus: WEB_BAD_SETTINGS for settings out of range (the page checks them
+// before it asks).
+EMSCRIPTEN_KEEPALIVE int web_generate(int32_t seed, unsigned flags, int fort_side, double relief, double trees,
+                                      int no_fort) {
   forget_map();
-  return web_status(zorv_generate_vxl(seed, flags, &current.vxl, &current.vxl_size));
+  const zorv_settings settings = c_settings(flags, fort_side, relief, trees, no_fort);
+  if (zorv_check_settings(&settings, nullptr, 0) != 0) return WEB_BAD_SETTINGS;
+  return web_status(zorv_generate_vxl_with(seed, &settings, &current.vxl, &current.vxl_size));
 }
 
 EMSCRIPTEN_KEEPALIVE const unsigned char* web_vxl_data() { return current.vxl; }
@@ -108,9 +158,57 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* web_picture_data() { return picture.rgba.dat
 EMSCRIPTEN_KEEPALIVE int web_picture_width() { return picture.width; }
 EMSCRIPTEN_KEEPALIVE int web_picture_height() { return picture.height; }
 
-// The exports of the map (.vox, the server's .txt) belong here: each one a
-// function that makes its bytes from the current map and hands them out like
-// web_vxl_data and web_vxl_size; the worker lists them in its EXPORTS table.
+// The exports work on a map's file handed in through web_input rather than on
+// the map made last, so a download never depends on what the module holds
+// by then; and they read the file as zorvtool export reads it, so both give
+// the same bytes. Each returns a WebStatus and leaves its bytes for
+// web_export_data and web_export_size.
+
+// Room for size bytes of input, or null when there is no memory for them.
+EMSCRIPTEN_KEEPALIVE unsigned char* web_input(size_t size) {
+  try {
+    input.assign(size, 0);
+  } catch (const std::bad_alloc&) {
+    release(input);
+    return nullptr;
+  }
+  return input.data();
+}
+
+// The input holds a .vxl file: the .vox of its map (every solid voxel).
+EMSCRIPTEN_KEEPALIVE int web_export_vox() {
+  release(exported);
+  try {
+    VxlMap map;
+    VxlFault fault;
+    const bool read = vxl_decode(input.data(), input.size(), VXL_DEFAULT_SIZE, VXL_DEFAULT_SIZE, map, fault);
+    release(input);
+    if (!read) return WEB_NO_MAP;
+    exported = export_vox(map, false).bytes;
+  } catch (const std::bad_alloc&) {
+    return WEB_OUT_OF_MEMORY;
+  }
+  return WEB_OK;
+}
+
+// The input holds the map's name (UTF-8): the server's metadata file for the
+// map made from seed with the settings (as for web_generate), which its
+// description names and its start regions follow.
+EMSCRIPTEN_KEEPALIVE int web_export_server_txt(int32_t seed, int fort_side, double relief, double trees,
+                                               int no_fort) {
+  release(exported);
+  Options options;
+  if (!options_of(fort_side, relief, trees, no_fort, options) || check_options(options)) return WEB_BAD_SETTINGS;
+  try {
+    exported = server_txt(std::string(input.begin(), input.end()), seed, options);
+  } catch (const std::bad_alloc&) {
+    return WEB_OUT_OF_MEMORY;
+  }
+  return WEB_OK;
+}
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* web_export_data() { return exported.data(); }
+EMSCRIPTEN_KEEPALIVE size_t web_export_size() { return exported.size(); }
 
 }  // extern "C"
 }  // namespace zorv
