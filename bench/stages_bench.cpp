@@ -16,7 +16,7 @@
 namespace stages {
 inline void pin_threads() { zorv::place_worker_threads(zorv::automatic_thread_count()); }
 inline void seed(uint32_t value) { bench_stream().rand_seed(value); }
-inline void draw() { stages::draw(); }
+inline void draw() { bench_stream().rand_u32(); }
 inline void terrain() { zorv::generate_terrain(bench_map(), bench_stream(), bench_fields()); }
 inline void vegetation() { zorv::plant_vegetation(bench_map(), bench_stream(), bench_fields()); }
 inline void fort() { zorv::build_fort(bench_map(), bench_stream()); }
