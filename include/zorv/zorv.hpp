@@ -4,3 +4,4 @@
 #include "zorv/generator.hpp"
 #include "zorv/layout.hpp"
 #include "zorv/map.hpp"
+#include "zorv/seeds.hpp"
