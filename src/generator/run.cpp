@@ -23,10 +23,23 @@ void paint_start_regions(Map& map) {
     for (const Rect& run : region.outline) paint_run(map, run, region.outline_colour);
 }
 
-void generate_map(Map& map, Random& random, TerrainFields& fields, const Options& options) {
-  generate_terrain(map, random, fields);
-  plant_vegetation(map, random, fields);
-  build_fort(map, random);
+void generate_map(Map& map, Random& random, TerrainFields& fields, const Options& options, RunCounts* counts) {
+  if (!counts) {
+    generate_terrain(map, random, fields);
+    plant_vegetation(map, random, fields);
+    build_fort(map, random);
+  } else {
+    *counts = RunCounts{};
+    const uint64_t at_start = random.draws_since_seed();
+    generate_terrain(map, random, fields);
+    const uint64_t after_terrain = random.draws_since_seed();
+    plant_vegetation(map, random, fields, &counts->plants);
+    const uint64_t after_vegetation = random.draws_since_seed();
+    build_fort(map, random, &counts->narrow_doors);
+    counts->terrain_draws = after_terrain - at_start;
+    counts->vegetation_draws = after_vegetation - after_terrain;
+    counts->fort_draws = random.draws_since_seed() - after_vegetation;
+  }
   if (options.start_regions) paint_start_regions(map);
 }
 

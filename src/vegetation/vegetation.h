@@ -9,8 +9,16 @@
 
 namespace zorv {
 
+// What was planted, for tools that describe a map; counting changes no draw.
+struct PlantCounts {
+  uint64_t trees = 0;
+  uint64_t large_bushes = 0;
+  uint64_t small_bushes = 0;
+};
+
 // Reads the terrain's terrain_height and ground_height; writes only plants.
-void plant_vegetation(Map& map, Random& random, const TerrainFields& terrain);
+// With counts, adds what it plants to them.
+void plant_vegetation(Map& map, Random& random, const TerrainFields& terrain, PlantCounts* counts = nullptr);
 
 // The chance that a grid point of row x is considered for a plant at all:
 // 0.7 at low x, falling to 0 from x = 498 on.
