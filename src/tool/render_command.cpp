@@ -7,13 +7,17 @@ namespace {
 
 const char* const HELP =
     "Usage: zorvtool render FILE -o PICTURE.png [--view top|iso] [--scale N]\n"
+    "                [--start-regions] [--label TEXT]\n"
     "Draws a preview picture of a map as PNG: a top-down overview (each column's\n"
-    "topmost voxel, shaded by height) or an isometric bird's-eye view.\n"
+    "topmost voxel, hill-shaded so that relief shows) or an isometric bird's-eye\n"
+    "view cropped to the map.\n"
     "\n"
     "Options:\n"
     "  -o, --output PICTURE.png  the picture to write (required)\n"
     "  --view top|iso            which view (default: top)\n"
     "  --scale N                 draw every pixel as N x N pixels, 1 to 4 (default: 1)\n"
+    "  --start-regions           mark the two start regions as zorvgen -d paints them\n"
+    "  --label TEXT              write TEXT in the top-left corner\n"
     "  -h, --help                print this text\n"
     "\n"
     "Exit status: 0 on success, 1 if the map is malformed or cannot be read or\n"
@@ -31,7 +35,7 @@ int render_command(const Words& words) {
   OptionReader options("render", words);
   Words files;
   std::string output, view = "top", scale_text;
-  int scale = 1;
+  ViewSettings settings;
   while (options.next()) {
     if (!options.is_option()) {
       files.push_back(options.word());
@@ -45,8 +49,13 @@ int render_command(const Words& words) {
       if (view != "top" && view != "iso") return options.usage_error("--view must be top or iso, not '" + view + "'");
     } else if (options.is(nullptr, "--scale")) {
       if (!options.value(scale_text)) return EXIT_USAGE;
-      if (!parse_scale(scale_text, scale))
+      if (!parse_scale(scale_text, settings.scale))
         return options.usage_error("--scale must be a whole number from 1 to 4, not '" + scale_text + "'");
+    } else if (options.is(nullptr, "--start-regions")) {
+      if (!options.no_value()) return EXIT_USAGE;
+      settings.start_regions = true;
+    } else if (options.is(nullptr, "--label")) {
+      if (!options.value(settings.label)) return EXIT_USAGE;
     } else {
       return options.usage_error("unknown option '" + options.word() + "'");
     }
@@ -60,7 +69,8 @@ int render_command(const Words& words) {
     std::fprintf(stderr, "zorvtool render: %s: %s\n", files[0].c_str(), message.c_str());
     return EXIT_BAD_FILE;
   }
-  const Picture picture = scale_picture(view == "iso" ? render_iso_view(map) : render_top_view(map), scale);
+  settings.iso = view == "iso";
+  const Picture picture = picture_of_map(map, settings);
   if (!write_png(picture, output, message)) {
     std::fprintf(stderr, "zorvtool render: %s: %s\n", output.c_str(), message.c_str());
     return EXIT_BAD_FILE;

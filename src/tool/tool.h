@@ -18,6 +18,9 @@ int run_zorvtool(const Words& words);
 int check_command(const Words& words);
 int info_command(const Words& words);
 int render_command(const Words& words);
+int generate_command(const Words& words);
+int survey_command(const Words& words);
+int sheet_command(const Words& words);
 
 // Reads and decodes a 512 x 512 map. On failure returns false with a message
 // such as "malformed: offset ..." or "cannot read: ...".
@@ -50,3 +53,15 @@ class OptionReader {
   std::string inline_value_;
   bool has_inline_value_ = false;
 };
+
+// generate, survey and sheet: what their command lines share.
+// A word that is a seed list rather than an option ("-5" and "-10--1" are seeds).
+bool is_seed_word(const OptionReader& options);
+// --jobs N: a whole number from 1 to 1024.
+bool parse_job_count(const std::string& text, int& jobs);
+// A whole number from low to high.
+bool parse_count(const std::string& text, int low, int high, int& value);
+// "Exit status" text of the commands that run a batch.
+extern const char* const BATCH_EXIT_STATUSES;
+// The exit status of a batch that was stopped by a signal: 128 + its number.
+int interrupted_exit_status();
