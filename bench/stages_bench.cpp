@@ -5,21 +5,51 @@
 
 #include <string>
 
-#include "generator/run.h"
+// Built against trees of both shapes: the generator as a library (a map, a
+// stream and fields as objects) and the earlier one on global arrays.
+#if __has_include("generator/run.h")
+#include "bench_state.h"
+#include "fort/fort.h"
+#include "threads/threads.h"
+#include "vegetation/vegetation.h"
+
+namespace stages {
+inline void pin_threads() { zorv::place_worker_threads(zorv::automatic_thread_count()); }
+inline void seed(uint32_t value) { bench_stream().rand_seed(value); }
+inline void draw() { stages::draw(); }
+inline void terrain() { zorv::generate_terrain(bench_map(), bench_stream(), bench_fields()); }
+inline void vegetation() { zorv::plant_vegetation(bench_map(), bench_stream(), bench_fields()); }
+inline void fort() { zorv::build_fort(bench_map(), bench_stream()); }
+inline void whole_map(uint32_t value) { generate_bench_map(value); }
+inline bool write(const std::string& path) { return write_bench_map(path); }
+}  // namespace stages
+#else
+#include "app/generate.h"
 #include "fort/fort.h"
 #include "map/map.h"
-#include "random/noise.h"
-#include "random/rng.h"
+#include "random/random.h"
 #include "terrain/terrain.h"
 #include "vegetation/vegetation.h"
 #if __has_include("app/threads.h")
 #include "app/threads.h"
-#include "bench_state.h"
-
-using namespace zorv;
 #define ZORV_PIN_THREADS() pin_worker_threads()
 #else
 #define ZORV_PIN_THREADS() (void)0
+#endif
+
+namespace stages {
+inline void pin_threads() { stages::pin_threads(); }
+inline void seed(uint32_t value) { rand_seed(value); }
+inline void draw() { rand_u32(); }
+inline void terrain() { generate_terrain(); }
+inline void vegetation() { plant_vegetation(); }
+inline void fort() { build_fort(); }
+inline void whole_map(uint32_t value) {
+  rand_seed(value);
+  generate_map();
+}
+inline bool write(const std::string& path) { return write_vxl(path.c_str()); }
+}  // namespace stages
 #endif
 
 namespace {
@@ -33,55 +63,55 @@ std::string output_path() {
 }
 
 void seed_after_terrain() {
-  bench_stream().rand_seed(SEED);
-  for (int i = 0; i < TERRAIN_DRAWS; ++i) bench_stream().rand_u32();
+  stages::seed(SEED);
+  for (int i = 0; i < TERRAIN_DRAWS; ++i) stages::draw();
 }
 
 void BM_generate_terrain(benchmark::State& state) {
-  ZORV_PIN_THREADS();
+  stages::pin_threads();
   for (auto _ : state) {
-    bench_stream().rand_seed(SEED);
-    generate_terrain(bench_map(), bench_stream(), bench_fields());
+    stages::seed(SEED);
+    stages::terrain();
   }
 }
 
 // Planting again over planted ground does the same work: every draw and
 // every column run is the same.
 void BM_plant_vegetation(benchmark::State& state) {
-  ZORV_PIN_THREADS();
-  bench_stream().rand_seed(SEED);
-  generate_terrain(bench_map(), bench_stream(), bench_fields());
+  stages::pin_threads();
+  stages::seed(SEED);
+  stages::terrain();
   for (auto _ : state) {
     state.PauseTiming();
     seed_after_terrain();
     state.ResumeTiming();
-    plant_vegetation(bench_map(), bench_stream(), bench_fields());
+    stages::vegetation();
   }
 }
 
 void BM_build_fort(benchmark::State& state) {
-  ZORV_PIN_THREADS();
-  generate_bench_map(SEED);
+  stages::pin_threads();
+  stages::whole_map(SEED);
   for (auto _ : state) {
-    bench_stream().rand_seed(SEED);
-    build_fort(bench_map(), bench_stream());
+    stages::seed(SEED);
+    stages::fort();
   }
 }
 
 void BM_write_vxl(benchmark::State& state) {
-  ZORV_PIN_THREADS();
-  generate_bench_map(SEED);
+  stages::pin_threads();
+  stages::whole_map(SEED);
   const std::string path = output_path();
   for (auto _ : state)
-    if (!write_bench_map(path.c_str())) state.SkipWithError("cannot write the map");
+    if (!stages::write(path)) state.SkipWithError("cannot write the map");
 }
 
 void BM_whole_map(benchmark::State& state) {
-  ZORV_PIN_THREADS();
+  stages::pin_threads();
   const std::string path = output_path();
   for (auto _ : state) {
-    generate_bench_map(SEED);
-    if (!write_bench_map(path.c_str())) state.SkipWithError("cannot write the map");
+    stages::whole_map(SEED);
+    if (!stages::write(path)) state.SkipWithError("cannot write the map");
   }
 }
 

@@ -13,7 +13,7 @@
 #include "vxl/vxl_check.h"
 #include "zorv/generator.hpp"
 
-using namespace zorv;
+namespace zorv {
 
 namespace {
 
@@ -79,3 +79,5 @@ void BM_RenderIso(benchmark::State& state) {
 BENCHMARK(BM_RenderIso)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace zorv

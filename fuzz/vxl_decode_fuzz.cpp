@@ -8,6 +8,7 @@
 #include "vxl/vxl_check.h"
 #include "vxl/vxl_stats.h"
 
+namespace zorv {
 namespace {
 
 constexpr int SIZE_X = 3;
@@ -27,9 +28,7 @@ void expect_consistent(const VxlMap& map) {
   require(map.colour_start[map.columns()] == colours && map.colours.size() == colours);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int exercise(const uint8_t* data, size_t size) {
   VxlMap map;
   VxlFault fault;
   if (!vxl_decode(data, size, SIZE_X, SIZE_Y, map, fault)) {
@@ -53,3 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   render_iso_view(map);
   return 0;
 }
+
+}  // namespace
+}  // namespace zorv
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return zorv::exercise(data, size); }

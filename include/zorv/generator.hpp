@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "zorv/layout.hpp"
 #include "zorv/map.hpp"
 
 namespace zorv {
@@ -17,14 +18,30 @@ struct Options {
   // process may use and that other work leaves free; 1 runs on the calling
   // thread only; N uses at most N. The map is the same for every count.
   int threads = 0;
+
+  // Settings for maps that differ more than seeds do. At their defaults the
+  // map is the seed's usual one, byte for byte; check_options (zorv/settings.hpp)
+  // tells whether values are in range, and generating refuses values that are not.
+
+  // The finished map, outlines included, turned so that the fort stands here.
+  FortSide fort_side = FortSide::east;
+  // 0.25 to 4: heights away from the fort site scaled by this (below 1 plains
+  // and water, above 1 ridges and valleys), blending to 1 at the site's edge.
+  double relief = 1;
+  // 0 to 3: the vegetation's density scaled by this (at most 1); 0 is bare land.
+  double trees = 1;
+  // Leaves the fort out; its levelled site stays as a clearing.
+  bool no_fort = false;
 };
 
-// The map of a seed. Throws std::bad_alloc when memory runs out.
+// The map of a seed. Throws std::bad_alloc when memory runs out and
+// std::invalid_argument (with check_options' message) for settings out of range.
 Map generate(std::int32_t seed, const Options& options = {});
 
 // The same into a map that already exists, reusing its memory, as batches do.
 // Never throws: running out of memory (fields, worker threads) is reported as
-// std::errc::not_enough_memory, and the map's contents are then unspecified.
+// std::errc::not_enough_memory, and the map's contents are then unspecified;
+// settings out of range as std::errc::invalid_argument, with the map untouched.
 // Safe to call from several threads at once, each with its own map.
 std::error_code generate_into(Map& map, std::int32_t seed, const Options& options = {});
 

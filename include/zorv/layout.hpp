@@ -1,7 +1,9 @@
 // Where things stand on every map: the fort's site at the high-x edge and the
 // two start regions. The terrain, vegetation, fort and start-region outlines
 // are drawn from these, and the tools read them to find the same places in a
-// map file. Rectangles are inclusive at both ends, in map columns.
+// map file. Rectangles are inclusive at both ends, in map columns. A map made
+// with the fort on another side is the same map turned about its centre:
+// turn_column and turn_rect find these places in it.
 #pragma once
 
 namespace zorv {
@@ -37,5 +39,52 @@ inline constexpr StartRegion START_REGIONS[2] = {
     {"blue", {16, 128, 128, 384}, 0x806060ffu, {{128, 128, 128, 383}, {16, 127, 128, 128}, {16, 127, 384, 384}}},
     {"green", {384, 495, 128, 384}, 0x8030d030u, {{384, 384, 128, 383}, {384, 495, 128, 128}, {384, 495, 384, 384}}},
 };
+
+// The side of the map the fort stands on; east (high x) is the map as drawn.
+// The others are that map turned about its centre, never mirrored.
+enum class FortSide { east, west, north, south };
+
+// "east", "west", "north" or "south".
+constexpr const char* fort_side_name(FortSide side) {
+  switch (side) {
+    case FortSide::west:
+      return "west";
+    case FortSide::north:
+      return "north";
+    case FortSide::south:
+      return "south";
+    default:
+      return "east";
+  }
+}
+
+struct Column {
+  int x, y;
+  constexpr bool operator==(const Column&) const = default;
+};
+
+// Where column (x, y) of the map as drawn lies once the map is turned for
+// side: west (511 - x, 511 - y), north (y, 511 - x) with the fort at low y,
+// south (511 - y, x) with the fort at high y.
+constexpr Column turn_column(int x, int y, FortSide side) {
+  constexpr int last = 511;
+  switch (side) {
+    case FortSide::west:
+      return {last - x, last - y};
+    case FortSide::north:
+      return {y, last - x};
+    case FortSide::south:
+      return {last - y, x};
+    default:
+      return {x, y};
+  }
+}
+
+// The rectangle that the columns of rect cover once the map is turned for side.
+constexpr Rect turn_rect(const Rect& rect, FortSide side) {
+  const Column a = turn_column(rect.x0, rect.y0, side);
+  const Column b = turn_column(rect.x1, rect.y1, side);
+  return {a.x < b.x ? a.x : b.x, a.x < b.x ? b.x : a.x, a.y < b.y ? a.y : b.y, a.y < b.y ? b.y : a.y};
+}
 
 }  // namespace zorv

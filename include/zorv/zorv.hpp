@@ -5,3 +5,4 @@
 #include "zorv/layout.hpp"
 #include "zorv/map.hpp"
 #include "zorv/seeds.hpp"
+#include "zorv/settings.hpp"

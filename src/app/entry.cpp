@@ -4,12 +4,17 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-
 #include <new>
+#include <string>
+#include <vector>
+
 #include <system_error>
 
+#include "app/command_line_warnings.h"
 #include "app/options.h"
-#include "app/threads.h"
+#include "app/standard_output.h"
+#include "interrupt/interrupt_cleanup.h"
+#include "threads/threads.h"
 #include "zorv/generator.hpp"
 
 namespace {
@@ -86,6 +91,8 @@ int zorvgen_run(int argc, char** argv, int32_t default_seed) {
   const char* name = program_name(argc, argv);
   RunSettings settings;
   char missing_letter = 0;
+  // Looked at before the parser moves the words around.
+  const std::vector<std::string> warnings = command_line_warnings(argc, argv);
   switch (read_command_line(argc, argv, default_seed, &settings, &missing_letter)) {
     case CommandLine::usage:
       print_usage(stdout, name);
@@ -100,13 +107,18 @@ int zorvgen_run(int argc, char** argv, int32_t default_seed) {
     case CommandLine::run:
       break;
   }
-  std::printf("Generating to '%s' using seed '%d'\n", settings.output_file_name.c_str(), settings.seed);
-  pin_worker_threads();
+  for (const std::string& warning : warnings) std::fprintf(stderr, "zorvgen: warning: %s\n", warning.c_str());
+  // A map written to standard output must not carry the status lines.
+  FILE* status = is_standard_output(settings.output_file_name) ? stderr : stdout;
+  std::fprintf(status, "Generating to '%s' using seed '%d'\n", settings.output_file_name.c_str(), settings.seed);
   zorv::Options options;
   options.start_regions = settings.draw_start_regions != 0;
   std::error_code error;
   try {
+    // The map first: the threads are counted against what memory is left.
     zorv::Map map;
+    options.threads = zorv::creatable_thread_count(zorv::automatic_thread_count());
+    zorv::place_worker_threads(options.threads);
     error = zorv::generate_into(map, settings.seed, options);
     if (!error) error = zorv::write_vxl(map, settings.output_file_name);
   } catch (const std::bad_alloc&) {
@@ -121,7 +133,7 @@ int zorvgen_run(int argc, char** argv, int32_t default_seed) {
                    error.message().c_str());
     return 1;
   }
-  std::printf("Finished\n");
+  std::fprintf(status, "Finished\n");
   return 0;
 }
 
@@ -130,5 +142,14 @@ int zorvgen_main(int argc, char** argv) {
   // A pipe whose reader has gone then fails its write with EPIPE, which is
   // reported like any other write error instead of ending the run silently.
   std::signal(SIGPIPE, SIG_IGN);
-  return zorvgen_run(argc, argv, now);
+  zorv::remove_temporary_files_on_interrupt();
+  // Whatever ran out (the map, the fields, the encoder's buffer), the files
+  // being written were abandoned on the way out.
+  try {
+    return zorvgen_run(argc, argv, now);
+  } catch (const std::bad_alloc&) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "zorvgen: out of memory\n");
+    return 1;
+  }
 }

@@ -15,11 +15,12 @@
 namespace zorv {
 
 // The jobs a batch runs at once unless told otherwise: the CPUs this process
-// may use.
+// may use that other work leaves free (as the generator counts its threads).
 int default_job_count();
 
 // Makes SIGINT and SIGTERM ask running batches to stop: no new seed is
-// started, the running ones finish. A second signal acts as usual.
+// started, the running ones finish. A second signal goes to the handler that
+// was installed before (it removes a temporary file being written and dies).
 void stop_batches_on_interrupt();
 bool batch_stop_requested();
 // For tests and for a second batch in the same process.
@@ -56,7 +57,7 @@ struct BatchSummary {
 };
 
 // Runs the worker on every seed, in parallel, reporting each failure as
-// "zorvtool COMMAND: seed S: error" on standard error as it happens.
+// "zorvtool: seed S: error" on standard error as it happens.
 // make_worker may throw std::bad_alloc; a job that cannot get its worker
 // leaves its seeds to the others.
 BatchSummary run_batch(const SeedList& seeds, const BatchSettings& settings,

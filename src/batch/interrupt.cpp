@@ -7,20 +7,26 @@ namespace zorv {
 namespace {
 
 volatile std::sig_atomic_t stop_requested = 0;
+struct sigaction previous_interrupt = {};
+struct sigaction previous_termination = {};
 
-void on_stop_signal(int) { stop_requested = 1; }
+// The first signal only asks the batch to stop; the handler that was there
+// before (the executable's cleanup of temporary files, which then dies of the
+// signal) takes the next one.
+void on_stop_signal(int signal) {
+  stop_requested = 1;
+  sigaction(signal, signal == SIGINT ? &previous_interrupt : &previous_termination, nullptr);
+}
 
 }  // namespace
 
-// SA_RESETHAND: a second Ctrl-C ends the program at once, for a user who will
-// not wait for the running maps.
 void stop_batches_on_interrupt() {
   struct sigaction action = {};
   action.sa_handler = on_stop_signal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART | SA_RESETHAND;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, &previous_interrupt);
+  sigaction(SIGTERM, &action, &previous_termination);
 }
 
 bool batch_stop_requested() { return stop_requested != 0; }

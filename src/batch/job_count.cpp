@@ -1,16 +1,10 @@
-#include <sched.h>
-
 #include "batch/batch.h"
+#include "threads/threads.h"
 
 namespace zorv {
 
-// One place to follow the load-aware rule of the generator's own thread count
-// once executables share it.
-int default_job_count() {
-  cpu_set_t allowed;
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 1;
-  const int count = CPU_COUNT(&allowed);
-  return count > 0 ? count : 1;
-}
+// Jobs follow the rule of the generator's own thread count: the CPUs this
+// process may use that other work leaves free.
+int default_job_count() { return automatic_thread_count(); }
 
 }  // namespace zorv

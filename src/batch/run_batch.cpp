@@ -40,7 +40,7 @@ class BatchState {
       summary_.skipped += outcome.skipped;
     } else {
       ++summary_.failed;
-      progress_.message("zorvtool " + settings_.command + ": seed " + std::to_string(seeds_.at(index)) + ": " +
+      progress_.message("zorvtool: seed " + std::to_string(seeds_.at(index)) + ": " +
                         outcome.error);
     }
     pending_[index] = outcome.output;
@@ -52,7 +52,7 @@ class BatchState {
     const std::lock_guard lock(mutex_);
     if (job_error_.empty()) {
       job_error_ = error;
-      progress_.message("zorvtool " + settings_.command + ": a job could not start: " + error);
+      progress_.message("zorvtool: a job could not start: " + error);
     }
   }
 

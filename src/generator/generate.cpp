@@ -1,15 +1,16 @@
-#include <omp.h>
-
 #include <new>
+#include <stdexcept>
 
 #include "generator/run.h"
 #include "generator/thread_count.h"
 #include "map/vxl_encoder.h"
+#include "zorv/settings.hpp"
 
 namespace zorv {
 
 std::error_code generate_into(Map& map, std::int32_t seed, const Options& options) {
   try {
+    if (check_options(options)) return std::make_error_code(std::errc::invalid_argument);
     const auto fields = make_terrain_fields();
     Random random(static_cast<uint32_t>(seed));
     const WorkerThreads threads(options.threads);
@@ -21,6 +22,7 @@ std::error_code generate_into(Map& map, std::int32_t seed, const Options& option
 }
 
 Map generate(std::int32_t seed, const Options& options) {
+  if (const std::optional<std::string> problem = check_options(options)) throw std::invalid_argument(*problem);
   Map map;
   if (generate_into(map, seed, options)) throw std::bad_alloc();
   return map;

@@ -1,6 +1,7 @@
 #include "generator/run.h"
 
 #include "fort/fort.h"
+#include "generator/turn_map.h"
 #include "vegetation/vegetation.h"
 #include "zorv/layout.hpp"
 
@@ -24,23 +25,22 @@ void paint_start_regions(Map& map) {
 }
 
 void generate_map(Map& map, Random& random, TerrainFields& fields, const Options& options, RunCounts* counts) {
-  if (!counts) {
-    generate_terrain(map, random, fields);
-    plant_vegetation(map, random, fields);
-    build_fort(map, random);
-  } else {
-    *counts = RunCounts{};
-    const uint64_t at_start = random.draws_since_seed();
-    generate_terrain(map, random, fields);
-    const uint64_t after_terrain = random.draws_since_seed();
-    plant_vegetation(map, random, fields, &counts->plants);
-    const uint64_t after_vegetation = random.draws_since_seed();
-    build_fort(map, random, &counts->narrow_doors);
+  if (counts) *counts = RunCounts{};
+  const uint64_t at_start = random.draws_since_seed();
+  generate_terrain(map, random, fields, options.relief);
+  const uint64_t after_terrain = random.draws_since_seed();
+  plant_vegetation(map, random, fields, options.trees, counts ? &counts->plants : nullptr);
+  const uint64_t after_vegetation = random.draws_since_seed();
+  // The fort draws last, so leaving it out changes nothing before it.
+  if (!options.no_fort) build_fort(map, random, counts ? &counts->narrow_doors : nullptr);
+  if (counts) {
     counts->terrain_draws = after_terrain - at_start;
     counts->vegetation_draws = after_vegetation - after_terrain;
     counts->fort_draws = random.draws_since_seed() - after_vegetation;
   }
   if (options.start_regions) paint_start_regions(map);
+  // Turned last, so every stage draws the map as laid out in zorv/layout.hpp.
+  turn_map(map, options.fort_side);
 }
 
 }  // namespace zorv

@@ -23,7 +23,8 @@ struct RunCounts {
 };
 
 // The stream must be seeded already; the map's old contents do not matter.
-// With counts, fills them in.
+// The options' settings must be in range (check_options). With counts, fills
+// them in.
 void generate_map(Map& map, Random& random, TerrainFields& fields, const Options& options,
                   RunCounts* counts = nullptr);
 

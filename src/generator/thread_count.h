@@ -16,7 +16,7 @@ class WorkerThreads {
   int count() const { return count_; }
 
  private:
-  int previous_;
+  [[maybe_unused]] int previous_;  // unused where there is no OpenMP
   int count_;
 };
 

@@ -3,16 +3,13 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
 namespace zorv {
 
 namespace {
-
-// Aligned to 2 MiB so the kernel can back the map with huge pages: the map is
-// touched once from start to end, and 40 faults cost far less than 20,480.
-constexpr size_t HUGE_PAGE = size_t{2} << 20;
 
 template <typename Cell>
 constexpr size_t cells_bytes = sizeof(Cell) * MAP_CELLS;
@@ -21,6 +18,27 @@ constexpr size_t cells_bytes = sizeof(Cell) * MAP_CELLS;
 // until it is touched, so a new map is free and the first stage that writes
 // it faults its pages in on every core. The mapping is cut down to a 2 MiB
 // aligned window.
+#ifdef __EMSCRIPTEN__
+
+// WebAssembly memory has no pages to map or advise: zeroed heap serves.
+template <typename Cell>
+Cell* allocate_cells() {
+  void* cells = std::calloc(1, cells_bytes<Cell>);
+  if (!cells) throw std::bad_alloc();
+  return static_cast<Cell*>(cells);
+}
+
+template <typename Cell>
+void release_cells(Cell* cells) {
+  std::free(cells);
+}
+
+#else
+
+// Aligned to 2 MiB so the kernel can back the map with huge pages: the map is
+// touched once from start to end, and 40 faults cost far less than 20,480.
+constexpr size_t HUGE_PAGE = size_t{2} << 20;
+
 template <typename Cell>
 Cell* allocate_cells() {
   constexpr size_t bytes = cells_bytes<Cell>;
@@ -37,11 +55,18 @@ Cell* allocate_cells() {
   return reinterpret_cast<Cell*>(aligned);
 }
 
+template <typename Cell>
+void release_cells(Cell* cells) {
+  munmap(cells, cells_bytes<Cell>);
+}
+
+#endif
+
 }  // namespace
 
 template <typename Cell>
 void Map::Release<Cell>::operator()(Cell* cells) const {
-  munmap(cells, cells_bytes<Cell>);
+  release_cells(cells);
 }
 
 Map::Map() : solid_(allocate_cells<uint8_t>()), colour_(allocate_cells<uint32_t>()) {}

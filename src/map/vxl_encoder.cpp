@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "map/column_spans.h"
 #include "map/map.h"
 
 namespace zorv {
@@ -66,23 +67,17 @@ uint64_t exposed_mask(const uint64_t* masks, int x, int y) {
   return solid & ~covered;
 }
 
-// The first z >= from whose bit is set in bits, or 64.
-int first_set_from(uint64_t bits, int from) {
-  if (from >= MAP_HEIGHT) return MAP_HEIGHT;
-  const uint64_t rest = bits & (ALL << from);
-  return rest ? std::countr_zero(rest) : MAP_HEIGHT;
-}
-
 // Counts the bytes of a record without writing them.
 struct SizeCounter {
   uint32_t bytes = 0;
   void header(uint8_t, uint8_t, uint8_t, uint8_t) { bytes += 4; }
-  void colours(const uint32_t*, int from, int to) { bytes += 4 * static_cast<uint32_t>(to - from); }
+  void colours(int from, int to) { bytes += 4 * static_cast<uint32_t>(to - from); }
 };
 
 // Writes a record at its known place in the file.
 struct ByteWriter {
   uint8_t* at;
+  const uint32_t* column;  // the column's colours, bottom first
   void header(uint8_t length, uint8_t top_start, uint8_t top_end, uint8_t air_start) {
     at[0] = length;
     at[1] = top_start;
@@ -91,7 +86,7 @@ struct ByteWriter {
     at += 4;
   }
   // Colours are stored bottom-up, so file z counts down through the cells.
-  void colours(const uint32_t* column, int from, int to) {
+  void colours(int from, int to) {
     for (int z = from; z < to; ++z) {
       const uint32_t colour = column[MAP_HEIGHT - 1 - z];
       at[0] = static_cast<uint8_t>(colour);
@@ -103,30 +98,10 @@ struct ByteWriter {
   }
 };
 
-// Each span: the air run, the exposed top run with its colours, the hidden
-// run, and the exposed run above the next span's air, which becomes this
-// span's bottom colours unless it reaches the bottom of the column.
+// The exposed voxels are the ones whose colours the file stores.
 template <typename Sink>
 void encode_column(const Encoding& e, Sink& sink, int x, int y) {
-  const uint64_t solid = e.column_solid_mask[x * MAP_SIZE_Y + y];
-  const uint64_t exposed = exposed_mask(e.column_solid_mask.get(), x, y);
-  const uint64_t hidden = solid & ~exposed;
-  const uint32_t* colours = e.map.color_map() + map_index(x, y, 0);
-  int air_start = 0;
-  for (;;) {
-    const int s = first_set_from(solid, air_start);
-    const int t = first_set_from(~exposed, s);
-    const int b = first_set_from(~hidden, t);
-    const int d = first_set_from(~exposed, b);
-    const bool last = b == MAP_HEIGHT;
-    const int bottom_count = d == MAP_HEIGHT ? 0 : d - b;
-    sink.header(static_cast<uint8_t>(last ? 0 : (t - s) + bottom_count + 1), static_cast<uint8_t>(s),
-                static_cast<uint8_t>(t - 1), static_cast<uint8_t>(air_start));
-    sink.colours(colours, s, t);
-    sink.colours(colours, b, b + bottom_count);
-    if (last) return;
-    air_start = d == MAP_HEIGHT ? b : d;
-  }
+  cut_column_spans(e.column_solid_mask[x * MAP_SIZE_Y + y], exposed_mask(e.column_solid_mask.get(), x, y), sink);
 }
 
 // Records follow each other with x fastest, unlike the map's own column order.
@@ -149,8 +124,9 @@ void write_records(const Encoding& e, uint8_t* file) {
   const uint32_t* record_offset = e.record_offset.get();
 #pragma omp parallel for schedule(static)
   for (int record = 0; record < MAP_COLUMNS; ++record) {
-    ByteWriter writer{file + record_offset[record]};
-    encode_column(e, writer, record_x(record), record_y(record));
+    const int x = record_x(record), y = record_y(record);
+    ByteWriter writer{file + record_offset[record], e.map.color_map() + map_index(x, y, 0)};
+    encode_column(e, writer, x, y);
   }
 }
 

@@ -5,6 +5,8 @@
 #include "picture/picture.h"
 #include "picture/voxel_colour.h"
 
+namespace zorv {
+
 namespace {
 
 // Which face of a voxel each pixel of its 4 x 4 box shows: the top, the side
@@ -95,3 +97,5 @@ class IsoPainter {
 }  // namespace
 
 Picture render_iso_view(const VxlMap& map) { return IsoPainter(map).paint(); }
+
+}  // namespace zorv

@@ -3,6 +3,8 @@
 #include "picture/label_font.h"
 #include "picture/picture.h"
 
+namespace zorv {
+
 namespace {
 
 constexpr int PADDING = 2;  // around the text, in font pixels
@@ -63,3 +65,5 @@ void draw_text_lines(Picture& picture, const std::vector<std::string>& lines, in
     top += (GLYPH_HEIGHT + 2 * PADDING) * scale;
   }
 }
+
+}  // namespace zorv

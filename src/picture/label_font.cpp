@@ -1,5 +1,7 @@
 #include "picture/label_font.h"
 
+namespace zorv {
+
 namespace {
 
 // From ' ' (0x20) to '~' (0x7e).
@@ -107,3 +109,5 @@ const uint8_t* glyph_rows(unsigned char c) {
   if (c < 0x20 || c > 0x7e) c = '?';
   return GLYPHS[c - 0x20];
 }
+
+}  // namespace zorv

@@ -3,8 +3,12 @@
 
 #include <cstdint>
 
+namespace zorv {
+
 constexpr int GLYPH_WIDTH = 5;
 constexpr int GLYPH_HEIGHT = 7;
 
 // Seven rows from the top, bit 4 the leftmost pixel; '?' for anything else.
 const uint8_t* glyph_rows(unsigned char c);
+
+}  // namespace zorv

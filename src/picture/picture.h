@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "vxl/vxl.h"
+
+namespace zorv {
 
 // 8-bit RGB, rows from the top, three bytes per pixel.
 struct Picture {
@@ -71,6 +74,15 @@ int label_scale_for(int tile);
 // Every pixel as a scale x scale block.
 Picture scale_picture(const Picture& picture, int scale);
 
-// Writes an RGB PNG, compressed for speed over size. On failure returns false
-// with a message and leaves no file behind.
+// The picture as an RGB PNG file's bytes, compressed for speed over size.
+// Throws std::bad_alloc, or std::invalid_argument for a picture without pixels.
+std::vector<uint8_t> encode_png(const Picture& picture);
+
+// Writes the PNG through the safe output: the target is replaced whole or
+// left as it was, and a failure leaves no file behind.
+std::error_code write_png(const Picture& picture, const std::string& path);
+
+// The same with the reason as text, for callers that print it.
 bool write_png(const Picture& picture, const std::string& path, std::string& error);
+
+}  // namespace zorv

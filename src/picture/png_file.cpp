@@ -1,37 +1,47 @@
 #include <png.h>
 #include <zlib.h>
 
-#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
-#include <cstring>
+#include <new>
+#include <stdexcept>
 
+#include "output/output_file.h"
 #include "picture/picture.h"
+
+namespace zorv {
 
 namespace {
 
-struct PngError {
-  char message[200] = "";
-};
-
-void on_png_error(png_structp png, png_const_charp message) {
-  auto* error = static_cast<PngError*>(png_get_error_ptr(png));
-  std::snprintf(error->message, sizeof error->message, "%s", message);
-  png_longjmp(png, 1);
-}
+void on_png_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 void on_png_warning(png_structp, png_const_charp) {}
 
+// libpng is C: nothing may be thrown through it, so a full memory is passed
+// back through its own error path.
+void append_bytes(png_structp png, png_bytep data, png_size_t size) {
+  auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  bool grown = true;
+  try {
+    bytes->insert(bytes->end(), data, data + size);
+  } catch (const std::bad_alloc&) {
+    grown = false;
+  }
+  if (!grown) png_error(png, "out of memory");
+}
+
+void no_flush(png_structp) {}
+
 // No C++ object with a destructor may live in here: libpng leaves by longjmp.
-bool encode(FILE* out, const Picture& picture, PngError& error) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_png_error, on_png_warning);
+// Once the picture was checked, libpng can only fail for want of memory.
+bool encode_into(std::vector<uint8_t>* bytes, const Picture& picture) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, out);
+  png_set_write_fn(png, bytes, append_bytes, no_flush);
   // Previews are made often and thrown away often: speed over size. Unfiltered
   // rows came out both faster and smaller than filtered ones on real maps,
   // whose pictures are large runs of flat colour and black background.
@@ -48,18 +58,33 @@ bool encode(FILE* out, const Picture& picture, PngError& error) {
 
 }  // namespace
 
-bool write_png(const Picture& picture, const std::string& path, std::string& error) {
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) {
-    error = std::strerror(errno);
-    return false;
-  }
-  PngError png_error;
-  const bool encoded = encode(out, picture, png_error);
-  const bool written = !std::ferror(out);
-  const bool closed = std::fclose(out) == 0;
-  if (encoded && written && closed) return true;
-  error = !encoded && png_error.message[0] ? png_error.message : "cannot write the picture";
-  std::remove(path.c_str());  // no half-written picture left behind
-  return false;
+std::vector<uint8_t> encode_png(const Picture& picture) {
+  if (picture.width <= 0 || picture.height <= 0 ||
+      picture.rgb.size() != size_t(picture.width) * size_t(picture.height) * 3)
+    throw std::invalid_argument("a PNG needs at least one pixel and three bytes for each");
+  std::vector<uint8_t> bytes;
+  if (!encode_into(&bytes, picture)) throw std::bad_alloc();
+  return bytes;
 }
+
+std::error_code write_png(const Picture& picture, const std::string& path) {
+  // Opened first, so that a picture that cannot be written costs no encoding.
+  zorv::OutputFile out;
+  if (std::error_code error = out.open(path)) return error;
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = encode_png(picture);
+  } catch (const std::bad_alloc&) {
+    return std::make_error_code(std::errc::not_enough_memory);
+  }
+  if (std::error_code error = out.write(bytes.data(), bytes.size())) return error;
+  return out.finish();
+}
+
+bool write_png(const Picture& picture, const std::string& path, std::string& error) {
+  const std::error_code failure = write_png(picture, path);
+  if (failure) error = failure.message();
+  return !failure;
+}
+
+}  // namespace zorv

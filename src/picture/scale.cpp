@@ -2,6 +2,8 @@
 
 #include "picture/picture.h"
 
+namespace zorv {
+
 Picture scale_picture(const Picture& picture, int scale) {
   if (scale <= 1) return picture;
   Picture scaled;
@@ -18,3 +20,5 @@ Picture scale_picture(const Picture& picture, int scale) {
   }
   return scaled;
 }
+
+}  // namespace zorv

@@ -3,6 +3,8 @@
 #include "picture/label_font.h"
 #include "picture/picture.h"
 
+namespace zorv {
+
 namespace {
 
 constexpr uint8_t FRAME_GREY = 40;
@@ -90,3 +92,5 @@ Picture compose_sheet(const std::vector<SheetTile>& tiles, int columns, int tile
   for (int i = 0; i < count; ++i) paste(sheet, tile_picture(tiles[i], tile - 2), i % columns * tile + 1, i / columns * tile + 1);
   return sheet;
 }
+
+}  // namespace zorv

@@ -5,6 +5,8 @@
 #include "picture/picture.h"
 #include "picture/voxel_colour.h"
 
+namespace zorv {
+
 namespace {
 
 // Height above the bottom layer of the column's topmost solid voxel; -1 if it has none.
@@ -50,3 +52,5 @@ Picture render_top_view(const VxlMap& map) {
   }
   return picture;
 }
+
+}  // namespace zorv

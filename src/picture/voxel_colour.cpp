@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+namespace zorv {
+
 namespace {
 constexpr uint32_t NO_COLOUR_GREY = 0x808080;
 }
@@ -23,3 +25,5 @@ void put_shaded(uint8_t* rgb, uint32_t colour, double factor) {
     rgb[channel] = static_cast<uint8_t>(std::min(255, static_cast<int>(value * factor + 0.5)));
   }
 }
+
+}  // namespace zorv

@@ -197,7 +197,23 @@ inline float corner_at(const CornerTerm& term, double y_offset) {
 // instruction (four on machines with AVX2, chosen when the program loads).
 // Every rounding point is the one noise3 has; vector instructions round as
 // the scalar ones do, and nothing is contracted into fused multiply-adds.
-__attribute__((target_clones("avx2", "default")))
+// ThreadSanitizer cannot run the loader's choice between the clones (it
+// comes before the sanitizer starts), so its builds take the default one;
+// other targets (WebAssembly, ARM) have no AVX2 to choose and take one build.
+#if defined(__SANITIZE_THREAD__)
+#define ZORV_NOISE_CLONES
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZORV_NOISE_CLONES
+#endif
+#endif
+#if !defined(ZORV_NOISE_CLONES) && (defined(__x86_64__) || defined(__i386__))
+#define ZORV_NOISE_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+#ifndef ZORV_NOISE_CLONES
+#define ZORV_NOISE_CLONES
+#endif
+ZORV_NOISE_CLONES
 void blend_cell(const CellCorners& cell, const NoiseAxisRow& ys, int from, int to, float u, float w, double* out) {
   const CornerTerm* t = cell.term;
   for (int s = from; s < to; ++s) {

@@ -8,7 +8,7 @@ namespace {
 
 enum class Kind { NUMBER, FLAG, TEXT };
 
-struct Column {
+struct SurveyColumn {
   const char* name;
   const char* meaning;
   Kind kind;
@@ -24,7 +24,7 @@ std::string fraction(double value, int digits) {
 }
 
 // Adding a column here adds it to the CSV, the JSON lines and the help alike.
-const Column COLUMNS[] = {
+const SurveyColumn COLUMNS[] = {
     {"seed", "the seed, as zorvgen -s takes it", Kind::NUMBER, [](const SurveyRow& r) { return whole(r.seed); }},
     {"ground_max", "highest ground height (terrain only, no plants or fort), 0 = bottom layer", Kind::NUMBER,
      [](const SurveyRow& r) { return whole(r.ground_max); }},
@@ -65,7 +65,7 @@ const Column COLUMNS[] = {
 
 std::string survey_column_help() {
   std::string help;
-  for (const Column& column : COLUMNS) {
+  for (const SurveyColumn& column : COLUMNS) {
     char line[200];
     std::snprintf(line, sizeof line, "  %-18s %s\n", column.name, column.meaning);
     help += line;
@@ -75,19 +75,19 @@ std::string survey_column_help() {
 
 std::string survey_csv_header() {
   std::string header;
-  for (const Column& column : COLUMNS) header.append(header.empty() ? "" : ",").append(column.name);
+  for (const SurveyColumn& column : COLUMNS) header.append(header.empty() ? "" : ",").append(column.name);
   return header + "\n";
 }
 
 std::string survey_csv_row(const SurveyRow& row) {
   std::string line;
-  for (const Column& column : COLUMNS) line.append(line.empty() ? "" : ",").append(column.value(row));
+  for (const SurveyColumn& column : COLUMNS) line.append(line.empty() ? "" : ",").append(column.value(row));
   return line + "\n";
 }
 
 std::string survey_json_row(const SurveyRow& row) {
   std::string line = "{";
-  for (const Column& column : COLUMNS) {
+  for (const SurveyColumn& column : COLUMNS) {
     if (line.size() > 1) line += ", ";
     line.append(1, '"').append(column.name).append("\": ");
     const std::string value = column.value(row);

@@ -100,4 +100,19 @@ void terrace_fort_floor(TerrainFields& fields) {
     }
 }
 
+void scale_relief(TerrainFields& fields, double relief) {
+  // The factor is a double, from the distance to the site (far away counts as
+  // the ramp's reach): 1 on the site, relief from 64 columns out, in between a
+  // straight blend. Each height is multiplied in double and stored as a float,
+  // then held at the ceiling, itself a float.
+  const double excess = relief - 1;
+#pragma omp parallel for schedule(static)
+  for (int i = 0; i < FIELD_SIZE; ++i) {
+    const int n = std::min<int>(fields.fort_distance[i], RAMP_REACH);
+    const double k = 1 + excess * n / RAMP_REACH;
+    const float h = static_cast<float>(fields.terrain_height[i] * k);
+    fields.terrain_height[i] = std::min(h, SCALED_RELIEF_CEILING);
+  }
+}
+
 }  // namespace zorv

@@ -186,7 +186,7 @@ void add_color_detail(TerrainFields& fields, Random& random) {
   add_scaled(fields.terrain_height, fields.aux_field, 2);
 }
 
-void generate_terrain(Map& map, Random& random, TerrainFields& fields) {
+void generate_terrain(Map& map, Random& random, TerrainFields& fields, double relief) {
   discard_first_draw(random);
   lay_first_relief(fields, random);
   stack_octaves(fields, random);
@@ -197,6 +197,8 @@ void generate_terrain(Map& map, Random& random, TerrainFields& fields) {
   level_fort_site(fields);
   terrace_fort_floor(fields);
   roughen_low_ground(fields, random);
+  // Skipped, not run with a factor of 1, so the usual map takes no extra pass.
+  if (relief != 1) scale_relief(fields, relief);
   // The ground is final here; the colour detail after it only shades.
   build_ground_columns(map, fields);
   add_color_detail(fields, random);

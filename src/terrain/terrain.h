@@ -48,6 +48,7 @@ void mark_fort_site(TerrainFields& fields);  // 7
 void level_fort_site(TerrainFields& fields);
 void terrace_fort_floor(TerrainFields& fields);
 void roughen_low_ground(TerrainFields& fields, Random& random);    // 8
+void scale_relief(TerrainFields& fields, double relief);           // 8b: only for a relief other than 1
 void build_ground_columns(Map& map, TerrainFields& fields);        // 9
 void add_color_detail(TerrainFields& fields, Random& random);      // 10
 void color_ground_columns(Map& map, const TerrainFields& fields);  // 11
@@ -57,6 +58,10 @@ double blend_weight(int x);
 // Width of the band over which the relief returns around the fort site, per x.
 double fort_ramp_width(int x);
 
-void generate_terrain(Map& map, Random& random, TerrainFields& fields);
+// The ground's highest level when the relief is scaled: the top layer stays air.
+constexpr float SCALED_RELIEF_CEILING = 62;
+
+// relief is Options::relief (0.25 to 4); at 1 the terrain is the usual one.
+void generate_terrain(Map& map, Random& random, TerrainFields& fields, double relief = 1);
 
 }  // namespace zorv

@@ -1,25 +1,33 @@
 #include <cstdio>
+#include <memory>
 
 #include "tool/tool.h"
 #include "vxl/vxl_check.h"
 
+namespace zorv {
+
 namespace {
 
-const char* const HELP =
-    "Usage: zorvtool check [--strict] FILE...\n"
-    "Decodes each map and prints \"ok\" or its first structural fault, then any\n"
-    "warnings: columns whose bottom voxel is not solid, solid voxels not connected\n"
-    "to the bottom layer (pieces that would float), and a start region with no\n"
-    "ground above the bottom layer.\n"
-    "\n"
-    "Options:\n"
-    "  --strict    warnings make the exit status 1 as well\n"
-    "  -h, --help  print this text\n"
-    "\n"
-    "Exit status: 0 if every file is well-formed, 1 if a file is malformed or\n"
-    "cannot be read (or, with --strict, has warnings), 2 on a usage error.\n";
+const char* const DESCRIPTION =
+    "check that each map is well-formed\n"
+    "Decodes each map and prints \"FILE: ok\" or its first structural fault, then\n"
+    "any warnings: columns whose bottom voxel is not solid, solid voxels not\n"
+    "connected to the bottom layer (pieces that would float), a start region\n"
+    "with no ground above the bottom layer, and (a portability warning) columns\n"
+    "solid up to the top layer with an empty top colour list, which a common\n"
+    "reader misreads.";
 
-// Prints the file's verdict and warnings; false if the run should fail.
+const char* const EXIT_STATUSES =
+    "Exit status: 0 if every map is well-formed, 1 if a map is malformed or\n"
+    "cannot be read (or, with --strict, has warnings), 2 on a usage error.";
+
+struct CheckOptions {
+  std::vector<std::string> files;
+  bool strict = false;
+};
+
+// Prints the file's verdict and warnings on standard output, where scripts
+// read them; false if the run should fail.
 bool check_file(const std::string& path, bool strict) {
   VxlMap map;
   uint64_t file_bytes = 0;
@@ -34,28 +42,21 @@ bool check_file(const std::string& path, bool strict) {
   return !(strict && !warnings.empty());
 }
 
-}  // namespace
-
-int check_command(const Words& words) {
-  OptionReader options("check", words);
-  bool strict = false;
-  Words files;
-  while (options.next()) {
-    if (!options.is_option()) {
-      files.push_back(options.word());
-    } else if (options.is("-h", "--help")) {
-      std::fputs(HELP, stdout);
-      return 0;
-    } else if (options.is(nullptr, "--strict")) {
-      if (!options.no_value()) return EXIT_USAGE;
-      strict = true;
-    } else {
-      return options.usage_error("unknown option '" + options.word() + "'");
-    }
-  }
-  if (files.empty()) return options.usage_error("no FILE given");
+int run_check(const CheckOptions& options) {
   bool all_good = true;
-  for (const std::string& file : files) all_good = check_file(file, strict) && all_good;
-  std::fflush(stdout);
+  for (const std::string& file : options.files) all_good = check_file(file, options.strict) && all_good;
+  if (!standard_output_written()) return EXIT_BAD_FILE;
   return all_good ? 0 : EXIT_BAD_FILE;
 }
+
+}  // namespace
+
+void add_check_command(CommandLine& commands) {
+  auto options = std::make_shared<CheckOptions>();
+  CLI::App& check = commands.add_command("check", DESCRIPTION, [options] { return run_check(*options); });
+  check.footer(EXIT_STATUSES);
+  check.add_flag("-s,--strict", options->strict, "warnings make the exit status 1 as well");
+  add_map_operands(check, options->files, "the maps to check; - reads one from standard input");
+}
+
+}  // namespace zorv

@@ -1,22 +1,27 @@
 #include <cstdio>
+#include <memory>
 
 #include "tool/tool.h"
 #include "vxl/vxl_stats.h"
 
+namespace zorv {
+
 namespace {
 
-const char* const HELP =
-    "Usage: zorvtool info [--json] FILE\n"
+const char* const DESCRIPTION =
+    "sizes, spans, colours and column heights of a map\n"
     "Prints the size of a map file, its spans, stored and distinct colours, the\n"
     "count of solid voxels and a histogram of column heights (how many voxels a\n"
-    "column's topmost solid voxel stands above the bottom layer).\n"
-    "\n"
-    "Options:\n"
-    "  --json      print the same as one JSON object\n"
-    "  -h, --help  print this text\n"
-    "\n"
-    "Exit status: 0 on success, 1 if the file is malformed or cannot be read,\n"
-    "2 on a usage error.\n";
+    "column's topmost solid voxel stands above the bottom layer).";
+
+const char* const EXIT_STATUSES =
+    "Exit status: 0 on success, 1 if the map is malformed or cannot be read,\n"
+    "2 on a usage error.";
+
+struct InfoOptions {
+  std::string file;
+  bool json = false;
+};
 
 std::string json_string(const std::string& text) {
   std::string quoted = "\"";
@@ -65,37 +70,30 @@ void print_json(const std::string& path, uint64_t file_bytes, const VxlStats& st
   std::printf("]}\n");
 }
 
-}  // namespace
-
-int info_command(const Words& words) {
-  OptionReader options("info", words);
-  bool json = false;
-  Words files;
-  while (options.next()) {
-    if (!options.is_option()) {
-      files.push_back(options.word());
-    } else if (options.is("-h", "--help")) {
-      std::fputs(HELP, stdout);
-      return 0;
-    } else if (options.is(nullptr, "--json")) {
-      if (!options.no_value()) return EXIT_USAGE;
-      json = true;
-    } else {
-      return options.usage_error("unknown option '" + options.word() + "'");
-    }
-  }
-  if (files.size() != 1) return options.usage_error(files.empty() ? "no FILE given" : "give exactly one FILE");
+int run_info(const InfoOptions& options) {
   VxlMap map;
   uint64_t file_bytes = 0;
   std::string message;
-  if (!load_map(files[0], map, file_bytes, message)) {
-    std::fprintf(stderr, "zorvtool info: %s: %s\n", files[0].c_str(), message.c_str());
+  if (!load_map(options.file, map, file_bytes, message)) {
+    report_file_error(display_name(options.file, "standard input"), message);
     return EXIT_BAD_FILE;
   }
   const VxlStats stats = vxl_stats(map);
-  if (json)
-    print_json(files[0], file_bytes, stats);
+  if (options.json)
+    print_json(options.file, file_bytes, stats);
   else
-    print_text(files[0], file_bytes, stats);
-  return 0;
+    print_text(options.file, file_bytes, stats);
+  return standard_output_written() ? 0 : EXIT_BAD_FILE;
 }
+
+}  // namespace
+
+void add_info_command(CommandLine& commands) {
+  auto options = std::make_shared<InfoOptions>();
+  CLI::App& info = commands.add_command("info", DESCRIPTION, [options] { return run_info(*options); });
+  info.footer(EXIT_STATUSES);
+  info.add_flag("-j,--json", options->json, "print the same as one JSON object");
+  add_map_operand(info, options->file, "the map; - reads it from standard input");
+}
+
+}  // namespace zorv

@@ -1,3 +1,14 @@
+#include <csignal>
+
+#include "interrupt/interrupt_cleanup.h"
 #include "tool/tool.h"
 
-int main(int argc, char** argv) { return run_zorvtool(Words(argv + 1, argv + argc)); }
+int main(int argc, char** argv) {
+  zorv::remove_temporary_files_on_interrupt();
+  // A reader that closes its end of a pipe early makes a write fail with
+  // EPIPE, which is reported like any other failed write.
+  std::signal(SIGPIPE, SIG_IGN);
+  zorv::CommandLine commands;
+  zorv::add_commands(commands);
+  return commands.run(argc, argv);
+}

@@ -1,79 +1,116 @@
-#include <cstdio>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
 
 #include "picture/picture.h"
 #include "tool/tool.h"
 
+namespace zorv {
+
 namespace {
 
-const char* const HELP =
-    "Usage: zorvtool render FILE -o PICTURE.png [--view top|iso] [--scale N]\n"
-    "                [--start-regions] [--label TEXT]\n"
+const char* const DESCRIPTION =
+    "a top-down or isometric preview picture of a map\n"
     "Draws a preview picture of a map as PNG: a top-down overview (each column's\n"
     "topmost voxel, hill-shaded so that relief shows) or an isometric bird's-eye\n"
-    "view cropped to the map.\n"
-    "\n"
-    "Options:\n"
-    "  -o, --output PICTURE.png  the picture to write (required)\n"
-    "  --view top|iso            which view (default: top)\n"
-    "  --scale N                 draw every pixel as N x N pixels, 1 to 4 (default: 1)\n"
-    "  --start-regions           mark the two start regions as zorvgen -d paints them\n"
-    "  --label TEXT              write TEXT in the top-left corner\n"
-    "  -h, --help                print this text\n"
-    "\n"
-    "Exit status: 0 on success, 1 if the map is malformed or cannot be read or\n"
-    "the picture cannot be written, 2 on a usage error.\n";
+    "view cropped to the map.";
 
-bool parse_scale(const std::string& text, int& scale) {
-  if (text.size() != 1 || text[0] < '1' || text[0] > '0' + PICTURE_MAX_SCALE) return false;
-  scale = text[0] - '0';
-  return true;
+const char* const EXIT_STATUSES =
+    "Exit status: 0 on success, 1 if the map is malformed or cannot be read or\n"
+    "the picture cannot be written, 2 on a usage error.";
+
+struct RenderOptions {
+  std::string file;
+  std::string output;
+  std::string view = "top";
+  int scale = 1;
+  std::string format;  // empty: from the picture's name
+  ViewSettings settings;
+};
+
+bool ends_with_png(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string end = name.substr(name.size() - 4);
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == ".png";
 }
 
-}  // namespace
-
-int render_command(const Words& words) {
-  OptionReader options("render", words);
-  Words files;
-  std::string output, view = "top", scale_text;
-  ViewSettings settings;
-  while (options.next()) {
-    if (!options.is_option()) {
-      files.push_back(options.word());
-    } else if (options.is("-h", "--help")) {
-      std::fputs(HELP, stdout);
-      return 0;
-    } else if (options.is("-o", "--output")) {
-      if (!options.value(output)) return EXIT_USAGE;
-    } else if (options.is(nullptr, "--view")) {
-      if (!options.value(view)) return EXIT_USAGE;
-      if (view != "top" && view != "iso") return options.usage_error("--view must be top or iso, not '" + view + "'");
-    } else if (options.is(nullptr, "--scale")) {
-      if (!options.value(scale_text)) return EXIT_USAGE;
-      if (!parse_scale(scale_text, settings.scale))
-        return options.usage_error("--scale must be a whole number from 1 to 4, not '" + scale_text + "'");
-    } else if (options.is(nullptr, "--start-regions")) {
-      if (!options.no_value()) return EXIT_USAGE;
-      settings.start_regions = true;
-    } else if (options.is(nullptr, "--label")) {
-      if (!options.value(settings.label)) return EXIT_USAGE;
-    } else {
-      return options.usage_error("unknown option '" + options.word() + "'");
-    }
+// PNG is the only format; a name promising another one is refused rather than
+// given PNG bytes, unless --format says PNG is meant.
+std::string output_name_problem(const RenderOptions& options) {
+  if (options.output == STANDARD_STREAM) {
+    if (isatty(STDOUT_FILENO)) return "standard output is a terminal: redirect it to a file or a pipe";
+    return "";
   }
-  if (files.size() != 1) return options.usage_error(files.empty() ? "no FILE given" : "give exactly one FILE");
-  if (output.empty()) return options.usage_error("no picture given: use -o PICTURE.png");
+  if (options.format.empty() && !ends_with_png(options.output))
+    return options.output + ": the picture is a PNG: name it *.png, or give --format png to keep this name";
+  return "";
+}
+
+int run_render(const RenderOptions& options) {
+  const std::string problem = output_name_problem(options);
+  if (!problem.empty()) return report_usage_error("render", problem);
   VxlMap map;
   uint64_t file_bytes = 0;
   std::string message;
-  if (!load_map(files[0], map, file_bytes, message)) {
-    std::fprintf(stderr, "zorvtool render: %s: %s\n", files[0].c_str(), message.c_str());
+  if (!load_map(options.file, map, file_bytes, message)) {
+    report_file_error(display_name(options.file, "standard input"), message);
     return EXIT_BAD_FILE;
   }
-  settings.iso = view == "iso";
+  ViewSettings settings = options.settings;
+  settings.iso = options.view == "iso";
+  settings.scale = options.scale;
   const Picture picture = picture_of_map(map, settings);
-  if (!write_png(picture, output, message)) {
-    std::fprintf(stderr, "zorvtool render: %s: %s\n", output.c_str(), message.c_str());
+  if (options.output == STANDARD_STREAM) {
+    if (!write_standard_output(encode_png(picture))) return EXIT_BAD_FILE;
+  } else if (!write_png(picture, options.output, message)) {
+    report_file_error(options.output, "cannot write: " + message);
     return EXIT_BAD_FILE;
   }
   return 0;
 }
+
+CLI::Validator one_of_views() {
+  return CLI::Validator(
+      [](const std::string& view) { return view == "top" || view == "iso" ? "" : "must be top or iso, not '" + view + "'"; },
+      "");
+}
+
+CLI::Validator whole_number_up_to_max_scale() {
+  return CLI::Validator(
+      [](const std::string& text) -> std::string {
+        if (text.size() == 1 && text[0] >= '1' && text[0] <= '0' + PICTURE_MAX_SCALE) return "";
+        return "must be a whole number from 1 to " + std::to_string(PICTURE_MAX_SCALE) + ", not '" + text + "'";
+      },
+      "");
+}
+
+}  // namespace
+
+void add_render_command(CommandLine& commands) {
+  auto options = std::make_shared<RenderOptions>();
+  CLI::App& render = commands.add_command("render", DESCRIPTION, [options] { return run_render(*options); });
+  render.footer(EXIT_STATUSES);
+  add_map_operand(render, options->file, "the map; - reads it from standard input");
+  render.add_option("-o,--output", options->output, "the picture to write (required); - is standard output")
+      ->required()
+      ->type_name("PICTURE.png");
+  render.add_option("-v,--view", options->view, "which view: top (the default) or iso")
+      ->type_name("top|iso")
+      ->check(one_of_views());
+  render.add_option("-s,--scale", options->scale, "draw every pixel as N x N pixels, 1 to 4 (default: 1)")
+      ->type_name("N")
+      ->check(whole_number_up_to_max_scale());
+  render.add_flag("--start-regions", options->settings.start_regions,
+                  "mark the two start regions, as zorvgen -d paints them");
+  render.add_option("--label", options->settings.label, "write TEXT in the picture's top-left corner")
+      ->type_name("TEXT");
+  render.add_option("-f,--format", options->format, "the picture's format, whatever its name: png")
+      ->type_name("png")
+      ->check(CLI::Validator(
+          [](const std::string& format) { return format == "png" ? "" : "must be png, not '" + format + "'"; }, ""));
+}
+
+}  // namespace zorv

@@ -1,24 +1,58 @@
-#include "batch/batch.h"
 #include "tool/tool.h"
-#include "zorv/seeds.hpp"
+#include "zorv/settings.hpp"
+
+namespace zorv {
 
 const char* const BATCH_EXIT_STATUSES =
     "Exit status: 0 on success, 1 if any seed or file failed (the others are\n"
     "still done), 2 on a usage error, 130 when stopped by Ctrl-C (the maps and\n"
-    "rows already done are whole; no temporary file is left).\n";
+    "rows already done are whole; no temporary file is left).";
 
-bool is_seed_word(const OptionReader& options) {
-  return !options.is_option() || zorv::looks_like_negative_seed_list(options.word());
-}
-
-bool parse_count(const std::string& text, int low, int high, int& value) {
-  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
-  const int parsed = std::stoi(text);
-  if (parsed < low || parsed > high) return false;
-  value = parsed;
+bool read_seed_words(const std::vector<std::string>& words, SeedList& seeds, std::string& error) {
+  for (const std::string& word : words)
+    if (word.size() > 1 && word[0] == '-' && !looks_like_negative_seed_list(word)) {
+      error = "unknown option '" + word.substr(0, word.find('=')) + "'";
+      return false;
+    }
+  const SeedListParse parse = parse_seed_list(words);
+  if (!parse.ok()) {
+    error = parse.error;
+    return false;
+  }
+  seeds = parse.seeds;
   return true;
 }
 
-bool parse_job_count(const std::string& text, int& jobs) { return parse_count(text, 1, 1024, jobs); }
+CLI::Validator whole_number_from(int low, int high) {
+  return CLI::Validator(
+      [low, high](const std::string& text) -> std::string {
+        const bool digits = !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
+        if (digits && std::stoi(text) >= low && std::stoi(text) <= high) return "";
+        return "must be a whole number from " + std::to_string(low) + " to " + std::to_string(high) + ", not '" +
+               text + "'";
+      },
+      "");
+}
 
-int interrupted_exit_status() { return 130; }
+void add_map_setting_options(CLI::App& command, Options& options) {
+  const auto setting = [&options](const char* name) {
+    return [&options, name](const std::string& text) {
+      if (const auto error = set_setting(options, name, text)) throw CLI::ValidationError(*error);
+    };
+  };
+  command.add_option_function<std::string>("--fort", setting("fort"), "the side the fort stands on: east (the default), west, north or south")
+      ->type_name("SIDE");
+  command.add_option_function<std::string>("--relief", setting("relief"), "height of the relief, 0.25 to 4 (default: 1)")
+      ->type_name("F");
+  command.add_option_function<std::string>("--trees", setting("trees"), "density of plants, 0 to 3 (default: 1)")
+      ->type_name("F");
+  command.add_flag_callback("--no-fort", [&options] { options.no_fort = true; }, "leave the fort out");
+}
+
+void add_jobs_option(CLI::App& command, int& jobs) {
+  command.add_option("-j,--jobs", jobs, "maps made at once (default: the CPUs this process may use that are free)")
+      ->type_name("N")
+      ->check(whole_number_from(1, 1024));
+}
+
+}  // namespace zorv

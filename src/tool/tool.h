@@ -1,67 +1,89 @@
-// zorvtool: check, inspect and picture VXL maps. Each command takes the words
-// after its name and returns the exit status: 0 fine, 1 a file is bad (or
-// could not be read or written), 2 a usage error.
+// zorvtool: check, inspect and picture VXL maps. Each command is a file
+// <name>_command.cpp whose add_<name>_command binds its options to a
+// CommandLine and runs the command once they are parsed. Exit statuses: 0
+// fine, 1 a file is bad (or could not be read or written), 2 a usage error.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tool/command_line.h"
 #include "vxl/vxl.h"
+#include "zorv/generator.hpp"
+#include "zorv/seeds.hpp"
 
-using Words = std::vector<std::string>;
+namespace zorv {
 
 constexpr int EXIT_BAD_FILE = 1;
 constexpr int EXIT_USAGE = 2;
 
-int run_zorvtool(const Words& words);
-int check_command(const Words& words);
-int info_command(const Words& words);
-int render_command(const Words& words);
-int generate_command(const Words& words);
-int survey_command(const Words& words);
-int sheet_command(const Words& words);
+// The name that stands for standard input (a map) or standard output (a picture).
+inline const std::string STANDARD_STREAM = "-";
 
-// Reads and decodes a 512 x 512 map. On failure returns false with a message
-// such as "malformed: offset ..." or "cannot read: ...".
-bool load_map(const std::string& path, VxlMap& map, uint64_t& file_bytes, std::string& message);
-
-// Splits a command's words into options and operands. "--name=value" and
-// "--name value" both give a value; "--" ends the options.
-class OptionReader {
- public:
-  OptionReader(const char* command, const Words& words) : command_(command), words_(words) {}
-  // Moves to the next word; false when none are left.
-  bool next();
-  bool is_option() const { return !operand_; }
-  const std::string& word() const { return word_; }
-  bool is(const char* short_name, const char* long_name) const;
-  // The value of the current option; on a missing value prints the error and returns false.
-  bool value(std::string& out);
-  // For an option that takes no value: on "--name=value" prints the error and returns false.
-  bool no_value() const;
-  // Prints "zorvtool COMMAND: message" and the help hint; returns EXIT_USAGE.
-  int usage_error(const std::string& message) const;
-
- private:
-  const char* command_;
-  const Words& words_;
-  size_t at_ = 0;
-  bool options_ended_ = false;
-  bool operand_ = false;
-  std::string word_;
-  std::string inline_value_;
-  bool has_inline_value_ = false;
+// The export and import commands' work on arguments already read from the
+// command line.
+struct ExportArguments {
+  std::string map;     // the VXL map to export
+  std::string output;  // the file to write
+  std::string format;  // vox, heightmap, colormap or txt; empty: from the output's extension
+  bool surface = false;         // .vox: only voxels with an air neighbour
+  std::optional<int32_t> seed;  // .txt: the seed the map was made from, when known
 };
+int run_export(const ExportArguments& arguments);
+
+struct ImportArguments {
+  std::string input;    // a heightmap PNG or a .vox world
+  std::string colours;  // a colour map PNG for a heightmap, or empty
+  std::string output;   // the VXL map to write
+};
+int run_import(const ImportArguments& arguments);
 
 // generate, survey and sheet: what their command lines share.
-// A word that is a seed list rather than an option ("-5" and "-10--1" are seeds).
-bool is_seed_word(const OptionReader& options);
-// --jobs N: a whole number from 1 to 1024.
-bool parse_job_count(const std::string& text, int& jobs);
-// A whole number from low to high.
-bool parse_count(const std::string& text, int low, int high, int& value);
-// "Exit status" text of the commands that run a batch.
+// The seed words of a command that takes them from CommandLine::take_unplaced_words:
+// any other word starting with '-' is an unknown option. On failure returns
+// false with the message.
+bool read_seed_words(const std::vector<std::string>& words, SeedList& seeds, std::string& error);
+// --jobs N: 1 to 1024.
+void add_jobs_option(CLI::App& command, int& jobs);
+// CLI11 checks: a whole number from low to high.
+CLI::Validator whole_number_from(int low, int high);
+// --fort SIDE, --relief F, --trees F and --no-fort into options, read and
+// checked by the library's set_setting.
+void add_map_setting_options(CLI::App& command, Options& options);
 extern const char* const BATCH_EXIT_STATUSES;
-// The exit status of a batch that was stopped by a signal: 128 + its number.
-int interrupted_exit_status();
+// The exit status of a batch stopped by Ctrl-C.
+constexpr int EXIT_INTERRUPTED = 130;
+
+// Adds every command of zorvtool, in the order the command list shows them.
+void add_commands(CommandLine& commands);
+
+// How a message on standard error names a file: "-" is the stream it stands
+// for ("standard input", "standard output").
+std::string display_name(const std::string& path, const char* stream);
+
+// Prints "zorvtool: FILE: message" on standard error.
+void report_file_error(const std::string& file, const std::string& message);
+
+// Prints "zorvtool: message" and where the command's help is (the overview's
+// for an empty command) on standard error; returns EXIT_USAGE.
+int report_usage_error(const std::string& command, const std::string& message);
+
+// The map operands of a command: "FILE", required; "-" is standard input.
+void add_map_operand(CLI::App& command, std::string& file, const std::string& description);
+void add_map_operands(CLI::App& command, std::vector<std::string>& files, const std::string& description);
+
+// Reads and decodes a 512 x 512 map from a file, or from standard input for
+// "-". On failure returns false with a message such as "malformed: offset ..."
+// or "cannot read: Permission denied".
+bool load_map(const std::string& path, VxlMap& map, uint64_t& file_bytes, std::string& message);
+
+// Checks that standard output took everything printed on it; if not, reports
+// it and returns false (a full disk or a closed pipe must not pass silently).
+bool standard_output_written();
+
+// Writes bytes to standard output; on failure reports it and returns false.
+bool write_standard_output(const std::vector<uint8_t>& bytes);
+
+}  // namespace zorv

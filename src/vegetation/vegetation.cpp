@@ -1,5 +1,7 @@
 #include "vegetation/vegetation.h"
 
+#include <algorithm>
+
 #include "zorv/layout.hpp"
 
 namespace zorv {
@@ -113,10 +115,16 @@ double vegetation_density(int32_t x) {
   return smoothstep(f) * 0.7;
 }
 
-void plant_vegetation(Map& map, Random& random, const TerrainFields& terrain, PlantCounts* counts) {
+double scaled_vegetation_density(int32_t x, double trees) {
+  // At trees = 1 this is the density itself: it never exceeds 0.7.
+  return std::min(vegetation_density(x) * trees, 1.0);
+}
+
+void plant_vegetation(Map& map, Random& random, const TerrainFields& terrain, double trees, PlantCounts* counts) {
   Planting p{map, random, terrain, counts};
   for (int32_t x = GRID_STEP; x + 7 < MAP_SIZE_X; x += GRID_STEP) {
-    const double density = vegetation_density(x);
+    // A density of 0 still spends each grid point's density draw.
+    const double density = scaled_vegetation_density(x, trees);
     for (int32_t y = GRID_STEP; y + 7 < MAP_SIZE_Y; y += GRID_STEP) {
       if (in_fort_zone(x, y)) continue;
       visit_grid_point(p, x, y, density);

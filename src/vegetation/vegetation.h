@@ -17,11 +17,17 @@ struct PlantCounts {
 };
 
 // Reads the terrain's terrain_height and ground_height; writes only plants.
-// With counts, adds what it plants to them.
-void plant_vegetation(Map& map, Random& random, const TerrainFields& terrain, PlantCounts* counts = nullptr);
+// trees is Options::trees (0 to 3): every row's density is scaled by it, up
+// to 1; at 1 the vegetation is the usual one. With counts, adds what it plants
+// to them.
+void plant_vegetation(Map& map, Random& random, const TerrainFields& terrain, double trees = 1,
+                      PlantCounts* counts = nullptr);
 
 // The chance that a grid point of row x is considered for a plant at all:
 // 0.7 at low x, falling to 0 from x = 498 on.
 double vegetation_density(int32_t x);
+
+// The density of row x scaled by trees, in double and held at 1.
+double scaled_vegetation_density(int32_t x, double trees);
 
 }  // namespace zorv

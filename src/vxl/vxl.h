@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace zorv {
+
 constexpr int VXL_HEIGHT = 64;
 constexpr int VXL_DEFAULT_SIZE = 512;
 
@@ -61,10 +63,30 @@ uint64_t vxl_max_file_size(int size_x, int size_y);
 // in an unspecified state.
 bool vxl_decode(const uint8_t* data, size_t size, int size_x, int size_y, VxlMap& map, VxlFault& fault);
 
+struct VxlEncodeOptions {
+  // A column solid up to the top layer whose top voxel stores no colour starts
+  // with a span whose top colour list is empty at S = 0 (E = 255, the one-byte
+  // form of S - 1). The format allows it, but a widely used reader takes it for
+  // 256 colours. New writers give that voxel a colour instead (the rule of
+  // vxl_filled_colour), a one-colour list every reader reads right.
+  bool colour_solid_tops = false;
+};
+
 // Encodes the map as the generator's writer would, treating the voxels with a
-// stored colour as the exposed ones; gives back the bytes of any file the
-// generator wrote.
-std::vector<uint8_t> vxl_encode(const VxlMap& map);
+// stored colour as the exposed ones; with the default options gives back the
+// bytes of any file the generator wrote.
+std::vector<uint8_t> vxl_encode(const VxlMap& map, const VxlEncodeOptions& options = {});
+
+// The colour a voxel shows: its stored colour, else (a hidden voxel) the
+// nearest stored colour above it in the column, else the nearest below, else
+// VXL_NO_COLOUR_GREY.
+constexpr uint32_t VXL_NO_COLOUR_GREY = 0x80808080u;
+uint32_t vxl_filled_colour(const VxlMap& map, int column, int z);
+
+// The solid voxels of a column with a face neighbour of air inside the map, as
+// the generator marks the voxels whose colour it stores: neighbours outside the
+// map (beyond the sides, above the top layer, below the bottom) count as solid.
+uint64_t vxl_exposed_voxels(const VxlMap& map, int x, int y);
 
 // An empty map (all air, no colours) of the given size, for building maps in code.
 VxlMap vxl_empty_map(int size_x, int size_y);
@@ -77,3 +99,7 @@ void vxl_set_column(VxlMap& map, int x, int y, uint64_t solid, uint64_t coloured
 // tells a refused size from a file that could not be read.
 bool vxl_read_file(const std::string& path, uint64_t max_size, std::vector<uint8_t>& bytes, std::string& error,
                    bool& too_large);
+// The same for a file that is open already, such as standard input; fd stays open.
+bool vxl_read_open_file(int fd, uint64_t max_size, std::vector<uint8_t>& bytes, std::string& error, bool& too_large);
+
+}  // namespace zorv

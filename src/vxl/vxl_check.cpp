@@ -1,6 +1,11 @@
 #include "vxl/vxl_check.h"
 
 #include <algorithm>
+#include <cstdio>
+
+#include "vxl/counted.h"
+
+namespace zorv {
 
 const VxlRegion vxl_start_regions[2] = {
     {"blue", 16, 128, 128, 384},
@@ -104,6 +109,18 @@ void check_start_regions(const VxlMap& map, VxlWarnings& warnings) {
   }
 }
 
+// The first span of a column starts at the top layer (S = 0) exactly when its
+// top voxel is solid; its top colour list is empty when that voxel stores no colour.
+void check_empty_top_lists(const VxlMap& map, VxlWarnings& warnings) {
+  for (int column = 0; column < map.columns(); ++column) {
+    if (!(map.solid[column] & 1) || (map.coloured[column] & 1)) continue;
+    if (warnings.columns_with_empty_top_list++ == 0) {
+      warnings.empty_top_x = column % map.size_x;
+      warnings.empty_top_y = column / map.size_x;
+    }
+  }
+}
+
 }  // namespace
 
 VxlWarnings vxl_check(const VxlMap& map) {
@@ -111,28 +128,35 @@ VxlWarnings vxl_check(const VxlMap& map) {
   check_bottom(map, warnings);
   check_floating(map, warnings);
   check_start_regions(map, warnings);
+  check_empty_top_lists(map, warnings);
   return warnings;
 }
 
 std::vector<std::string> vxl_warning_texts(const VxlWarnings& warnings) {
   std::vector<std::string> texts;
-  char text[256];
+  char where[128];
   if (warnings.columns_without_bottom) {
-    std::snprintf(text, sizeof text, "%llu columns have no solid bottom voxel (the first is column (%d, %d))",
-                  static_cast<unsigned long long>(warnings.columns_without_bottom), warnings.bottom_x,
-                  warnings.bottom_y);
-    texts.push_back(text);
+    std::snprintf(where, sizeof where, " (the first is column (%d, %d))", warnings.bottom_x, warnings.bottom_y);
+    texts.push_back(counted(warnings.columns_without_bottom, "column") +
+                    (warnings.columns_without_bottom == 1 ? " has" : " have") + " no solid bottom voxel" + where);
   }
   if (warnings.floating_voxels) {
-    std::snprintf(text, sizeof text,
-                  "%llu solid voxels in %llu pieces are not connected to the bottom layer (the first is column "
-                  "(%d, %d), z = %d counted from the top)",
-                  static_cast<unsigned long long>(warnings.floating_voxels),
-                  static_cast<unsigned long long>(warnings.floating_pieces), warnings.floating_x, warnings.floating_y,
-                  warnings.floating_z);
-    texts.push_back(text);
+    std::snprintf(where, sizeof where, " (the first is column (%d, %d), z = %d counted from the top)",
+                  warnings.floating_x, warnings.floating_y, warnings.floating_z);
+    texts.push_back(counted(warnings.floating_voxels, "solid voxel") + " in " +
+                    counted(warnings.floating_pieces, "piece") + " " + is_or_are(warnings.floating_voxels) +
+                    " not connected to the bottom layer" + where);
   }
   for (const std::string& name : warnings.flat_start_regions)
     texts.push_back("the " + name + " start region has no ground above the bottom layer");
+  if (warnings.columns_with_empty_top_list) {
+    std::snprintf(where, sizeof where, " (the first is column (%d, %d))", warnings.empty_top_x, warnings.empty_top_y);
+    const uint64_t count = warnings.columns_with_empty_top_list;
+    texts.push_back("portability: " + counted(count, "column") + (count == 1 ? " is" : " are") +
+                    " solid up to the top layer with an empty top colour list (S = 0, E = 255), which a common "
+                    "reader takes for 256 colours" + where);
+  }
   return texts;
 }
+
+}  // namespace zorv

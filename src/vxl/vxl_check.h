@@ -9,6 +9,8 @@
 
 #include "vxl/vxl.h"
 
+namespace zorv {
+
 // A start region as zorvgen -d outlines it, inclusive coordinates.
 struct VxlRegion {
   const char* name;
@@ -27,10 +29,19 @@ struct VxlWarnings {
 
   std::vector<std::string> flat_start_regions;  // names of regions with no ground above the bottom layer
 
-  bool any() const { return columns_without_bottom || floating_voxels || !flat_start_regions.empty(); }
+  // Columns solid up to the top layer whose first span has an empty top colour
+  // list (S = 0, E = 255): valid, but a widely used reader reads 256 colours there.
+  uint64_t columns_with_empty_top_list = 0;
+  int empty_top_x = -1, empty_top_y = -1;  // the first such column in file order
+
+  bool any() const {
+    return columns_without_bottom || floating_voxels || !flat_start_regions.empty() || columns_with_empty_top_list;
+  }
 };
 
 VxlWarnings vxl_check(const VxlMap& map);
 
 // One line per kind of warning, without the file name.
 std::vector<std::string> vxl_warning_texts(const VxlWarnings& warnings);
+
+}  // namespace zorv

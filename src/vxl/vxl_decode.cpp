@@ -1,6 +1,9 @@
 #include <cstdio>
 
+#include "vxl/counted.h"
 #include "vxl/vxl.h"
+
+namespace zorv {
 
 namespace {
 
@@ -15,6 +18,11 @@ std::string format(const char* pattern, long long a, long long b = 0, long long 
   char text[200];
   std::snprintf(text, sizeof text, pattern, a, b, c);
   return text;
+}
+
+std::string cut_colour_list_text(uint64_t colours, uint64_t needed, uint64_t present) {
+  return "colour list is cut off: " + counted(colours, "colour") + (colours == 1 ? " needs " : " need ") +
+         counted(needed, "byte") + ", " + std::to_string(present) + " " + is_or_are(present) + " in the file";
 }
 
 // What a span leaves for the next one to settle: its solid voxels and bottom
@@ -36,7 +44,7 @@ class Decoder {
     for (int column = 0; column < map_.columns(); ++column) {
       x_ = column % map_.size_x;
       y_ = column / map_.size_x;
-      if (pos_ == size_) return fail(pos_, format("file ends after %lld of %lld columns", column, map_.columns()));
+      if (pos_ == size_) return fail(pos_, "file ends after " + std::to_string(column) + " of " + counted(map_.columns(), "column"));
       map_.colour_start[column] = static_cast<uint32_t>(map_.colours.size());
       if (!decode_column(map_.solid[column], map_.coloured[column])) return false;
     }
@@ -55,7 +63,7 @@ class Decoder {
     for (;;) {
       const size_t offset = pos_;
       if (size_ - pos_ < HEADER_BYTES)
-        return fail(offset, format("span header is cut off: %lld of its 4 bytes are in the file", size_ - pos_));
+        return fail(offset, "span header is cut off: " + std::to_string(size_ - pos_) + " of its 4 bytes " + is_or_are(size_ - pos_) + " in the file");
       const int length = data_[pos_];
       const int top_start = data_[pos_ + 1];
       const int top_end = data_[pos_ + 2];
@@ -79,13 +87,12 @@ class Decoder {
         if (!close_span(previous, air_start, offset, solid, coloured)) return false;
       }
       if (length != 0 && length - 1 < top_count)
-        return fail(offset, format("length %lld is too small for the span's %lld top colours", length, top_count));
+        return fail(offset, "length " + std::to_string(length) + " is too small for the span's " + counted(top_count, "top colour"));
       const int bottom_count = length == 0 ? 0 : length - 1 - top_count;
       const size_t colour_bytes = size_t(top_count + bottom_count) * COLOUR_BYTES;
       if (size_ - pos_ - HEADER_BYTES < colour_bytes)
         return fail(offset + HEADER_BYTES,
-                    format("colour list is cut off: %lld colours need %lld bytes, %lld are in the file",
-                           top_count + bottom_count, colour_bytes, size_ - pos_ - HEADER_BYTES));
+                    cut_colour_list_text(top_count + bottom_count, colour_bytes, size_ - pos_ - HEADER_BYTES));
       for (size_t at = pos_ + HEADER_BYTES; at < pos_ + HEADER_BYTES + colour_bytes; at += COLOUR_BYTES)
         map_.colours.push_back(read_u32_le(data_ + at));
       pos_ += HEADER_BYTES + colour_bytes;
@@ -110,9 +117,9 @@ class Decoder {
                                      air_start, previous.top_end));
     if (air_start - previous.bottom_count < top_run_end)
       return fail(previous.offset,
-                  format("%lld bottom colours would reach above the end of the top run (E = %lld, next air start "
-                         "A = %lld)",
-                         previous.bottom_count, previous.top_end, air_start));
+                  counted(previous.bottom_count, "bottom colour") +
+                      format(" would reach above the end of the top run (E = %lld, next air start A = %lld)",
+                             previous.top_end, air_start));
     // Only an empty span (no air, no voxels) can leave the air start where it
     // was; refusing it keeps every column, and so every file, bounded.
     if (air_start <= previous.air_start)
@@ -135,10 +142,10 @@ class Decoder {
     x_ = map_.size_x - 1;
     y_ = map_.size_y - 1;
     if (another_column)
-      return fail(end_of_map, format("more than %lld columns: %lld bytes follow the last column, starting with "
-                                     "another column",
-                                     map_.columns(), extra));
-    return fail(end_of_map, format("%lld bytes after the last column", extra));
+      return fail(end_of_map, "more than " + counted(map_.columns(), "column") + ": " + counted(extra, "byte") +
+                                     (extra == 1 ? " follows" : " follow") +
+                                     " the last column, starting with another column");
+    return fail(end_of_map, counted(extra, "byte") + " after the last column");
   }
 
   bool fail(size_t offset, std::string what) {
@@ -182,3 +189,5 @@ bool vxl_decode(const uint8_t* data, size_t size, int size_x, int size_y, VxlMap
   Decoder decoder(data, size, map, fault);
   return decoder.decode_all();
 }
+
+}  // namespace zorv

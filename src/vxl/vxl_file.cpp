@@ -7,6 +7,8 @@
 
 #include "vxl/vxl.h"
 
+namespace zorv {
+
 namespace {
 
 struct FileCloser {
@@ -31,13 +33,20 @@ bool vxl_read_file(const std::string& path, uint64_t max_size, std::vector<uint8
     return false;
   }
   FileCloser closer{fd};
+  return vxl_read_open_file(fd, max_size, bytes, error, too_large);
+}
+
+bool vxl_read_open_file(int fd, uint64_t max_size, std::vector<uint8_t>& bytes, std::string& error,
+                        bool& too_large) {
+  too_large = false;
+  bytes.clear();
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     error = std::strerror(errno);
     return false;
   }
   if (S_ISDIR(info.st_mode)) {
-    error = "is a directory";
+    error = std::strerror(EISDIR);
     return false;
   }
   // The size of a regular file is known up front: a file too big for any map
@@ -70,3 +79,5 @@ bool vxl_read_file(const std::string& path, uint64_t max_size, std::vector<uint8
   }
   return true;
 }
+
+}  // namespace zorv

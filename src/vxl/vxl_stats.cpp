@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace zorv {
+
 VxlStats vxl_stats(const VxlMap& map) {
   VxlStats stats;
   stats.columns = static_cast<uint64_t>(map.columns());
@@ -22,3 +24,5 @@ VxlStats vxl_stats(const VxlMap& map) {
   }
   return stats;
 }
+
+}  // namespace zorv

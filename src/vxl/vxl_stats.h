@@ -6,6 +6,8 @@
 
 #include "vxl/vxl.h"
 
+namespace zorv {
+
 struct VxlStats {
   uint64_t columns = 0;
   uint64_t spans = 0;
@@ -19,3 +21,5 @@ struct VxlStats {
 };
 
 VxlStats vxl_stats(const VxlMap& map);
+
+}  // namespace zorv

@@ -21,10 +21,13 @@
 #include "support/test_support.h"
 #include "vxl/vxl.h"
 #include "zorv/layout.hpp"
+#include "zorv/zorv.hpp"
 
 extern char** environ;
 
 namespace {
+
+using namespace zorv;
 
 struct ToolRun {
   int status = -1;
@@ -114,12 +117,24 @@ TEST_F(BatchCommands, GenerateWritesTheGoldenMapsAsZorvgenDoes) {
   EXPECT_EQ(sha256_of_file(path("zorvgen.vxl")), sha256_of_file(path("zorv--1294967296.vxl")));
 }
 
+TEST_F(BatchCommands, MapSettingsAreTheLibrarysOptions) {
+  const ToolRun run = tool({"generate", "5,6", "-o", path("{seed}.vxl"), "--relief", "2", "--trees", "0.5", "--fort",
+                            "north", "-q"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  Options options;
+  ASSERT_FALSE(set_setting(options, "relief", "2"));
+  ASSERT_FALSE(set_setting(options, "trees", "0.5"));
+  ASSERT_FALSE(set_setting(options, "fort", "north"));
+  const std::vector<uint8_t> expected = encode_vxl(generate(6, options));
+  EXPECT_EQ(sha256_of_file(path("6.vxl")), sha256_of_bytes(expected.data(), expected.size()));
+}
+
 TEST_F(BatchCommands, GenerateReportsAFailedSeedAndMakesTheOthers) {
   mkdir(path("maps").c_str(), 0755);
   mkdir(path("maps/16.vxl").c_str(), 0755);  // a folder where the map should go
   const ToolRun run = tool({"generate", "1,16,12345", "-o", path("maps/{seed}.vxl"), "-j", "2"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("zorvtool generate: seed 16: " + path("maps/16.vxl") + ": cannot write: "), std::string::npos)
+  EXPECT_NE(run.err.find("zorvtool: seed 16: " + path("maps/16.vxl") + ": cannot write: "), std::string::npos)
       << run.err;
   EXPECT_NE(run.err.find("1 failed, 2 of 3 maps done"), std::string::npos) << run.err;
   EXPECT_EQ(sha256_of_file(path("maps/1.vxl")), golden(1).sha256);
@@ -170,17 +185,18 @@ TEST_F(BatchCommands, UsageErrors) {
     const char* err;
   };
   const Case cases[] = {
-      {{"generate", "12abc", "-o", "x-{seed}.vxl"}, "zorvtool generate: not a seed: '12abc'"},
-      {{"generate", "1-3", "-o", "x.vxl"}, "zorvtool generate: -o x.vxl would hold every map in one file"},
-      {{"generate", "1-3"}, "zorvtool generate: no PATTERN given"},
-      {{"generate", "-o", "x-{seed}.vxl"}, "zorvtool generate: no seeds given"},
-      {{"generate", "5-1", "-o", "x-{seed}.vxl"}, "zorvtool generate: range runs backwards: '5-1'"},
-      {{"generate", "1", "-o", "x-{seed}.vxl", "--jobs", "0"}, "zorvtool generate: --jobs must be a whole number"},
-      {{"survey", "1,,2"}, "zorvtool survey: empty item after '1'"},
-      {{"survey", "1", "--bogus"}, "zorvtool survey: unknown option '--bogus'"},
-      {{"sheet", "-o", "s.png"}, "zorvtool sheet: no FILE given, and no --seeds"},
-      {{"sheet", "--seeds", "1", "-o", "s.png", "--tile", "8"}, "zorvtool sheet: --tile must be"},
-      {{"sheet", "--seeds", "0-99999", "-o", "s.png"}, "zorvtool sheet: the sheet would have"},
+      {{"generate", "12abc", "-o", "x-{seed}.vxl"}, "zorvtool: not a seed: '12abc'"},
+      {{"generate", "1-3", "-o", "x.vxl"}, "zorvtool: -o x.vxl would hold every map in one file"},
+      {{"generate", "1-3"}, "zorvtool: --output is required"},
+      {{"generate", "-o", "x-{seed}.vxl"}, "zorvtool: no seeds given"},
+      {{"generate", "5-1", "-o", "x-{seed}.vxl"}, "zorvtool: range runs backwards: '5-1'"},
+      {{"generate", "1", "-o", "x-{seed}.vxl", "--jobs", "0"}, "zorvtool: --jobs: must be a whole number from 1"},
+      {{"survey", "1,,2"}, "zorvtool: empty item after '1'"},
+      {{"survey", "1", "--bogus"}, "zorvtool: unknown option '--bogus'"},
+      {{"sheet", "-o", "s.png"}, "zorvtool: no FILE given, and no --seeds"},
+      {{"sheet", "--seeds", "1", "-o", "s.png", "--tile", "8"}, "zorvtool: --tile: must be a whole number from 32"},
+      {{"generate", "1", "-o"}, "zorvtool: --output needs a value"},
+      {{"sheet", "--seeds", "0-99999", "-o", "s.png"}, "zorvtool: the sheet would have"},
   };
   for (const Case& c : cases) {
     const ToolRun run = tool(c.words);
@@ -228,7 +244,7 @@ FileFigures figures_of_file(const std::string& path) {
     water += map.solid[column] == (1ull << 63) || ground_of_column(map, column % 512, column / 512) == 0;
   }
   figures.water_share = water / double(map.columns());
-  const zorv::Rect blue = zorv::START_REGIONS[0].area;
+  const Rect blue = START_REGIONS[0].area;
   long long sum = 0;
   for (int x = blue.x0; x <= blue.x1; ++x)
     for (int y = blue.y0; y <= blue.y1; ++y) sum += ground_of_column(map, x, y);
@@ -273,6 +289,9 @@ TEST_F(BatchCommands, SurveyRowsAgreeWithTheWrittenMaps) {
   }
   EXPECT_EQ(rows[1].at("vegetation_draws"), "22461");  // seed 1's draws, as the design notes give them
   EXPECT_EQ(rows[1].at("fort_draws"), "221");
+  // A word such as -1294967296 is a seed, not an option.
+  const ToolRun negative = tool({"survey", "-1294967296", "-q", "--json"});
+  EXPECT_NE(negative.out.find(golden(-1294967296).sha256), std::string::npos) << negative.out << negative.err;
   const ToolRun json = tool({"survey", "1", "--json", "-q"});
   EXPECT_EQ(json.out.rfind("{\"seed\": 1, \"ground_max\": ", 0), 0u) << json.out;
   EXPECT_NE(json.out.find("\"narrow_hall\": false"), std::string::npos);

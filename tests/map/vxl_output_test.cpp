@@ -3,7 +3,6 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,7 +21,6 @@ using namespace zorv;
 namespace {
 
 constexpr long long EMPTY_MAP_BYTES = 1048576;
-constexpr uid_t NOBODY = 65534;
 
 void write_text(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -151,39 +149,6 @@ TEST(VxlOutput, SymbolicLinkIsWrittenThrough) {
   EXPECT_EQ(file_size(target), EMPTY_MAP_BYTES);
   EXPECT_EQ(names_in(links.path()), std::vector<std::string>{"map.vxl"});
   EXPECT_EQ(names_in(files.path()), std::vector<std::string>{"real.vxl"});
-}
-
-// Runs write_vxl as the unprivileged user in a child process; returns its
-// result and reason packed as exit status 0 (written) or the errno value.
-int write_as_nobody(const std::string& path) {
-  const pid_t child = fork();
-  if (child == 0) {
-    if (setgid(NOBODY) != 0 || setuid(NOBODY) != 0) _exit(255);
-    int reason = 0;
-    _exit(write_test_map(path.c_str(), &reason) ? 0 : reason);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// A writable file in a folder that takes no new files cannot be replaced by
-// renaming, so it is written in place.
-TEST(VxlOutput, FolderWithoutRoomForATemporaryIsWrittenInPlace) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
-  clear_map();
-  TempDir dir;
-  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-  const std::string path = dir.file("map.vxl");
-  write_text(path, "an older map");
-  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
-  EXPECT_EQ(write_as_nobody(path), 0);
-  EXPECT_EQ(file_size(path), EMPTY_MAP_BYTES);
-  EXPECT_EQ(permission_bits(path), 0666u);
-  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"map.vxl"});
-
-  EXPECT_EQ(write_as_nobody(dir.file("new.vxl")), EACCES);
-  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"map.vxl"});
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "map/map.h"
 #include "support/test_support.h"
 
-using namespace zorv;
+namespace zorv {
 
 namespace {
 
@@ -85,3 +85,5 @@ std::string case_name(const char* description) {
   for (const char* c = description; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
   return name;
 }
+
+}  // namespace zorv

@@ -8,6 +8,8 @@
 
 #include "vxl/vxl.h"
 
+namespace zorv {
+
 constexpr uint32_t FIXTURE_GRASS = 0x80408030u;
 constexpr uint32_t FIXTURE_WATER = 0x803060c0u;
 constexpr uint32_t FIXTURE_ROCK = 0x80907050u;
@@ -33,3 +35,5 @@ std::string case_name(const char* description);
 
 // A decoded map or a failed test.
 VxlMap decode_or_fail(const std::vector<uint8_t>& bytes, int size_x = VXL_DEFAULT_SIZE, int size_y = VXL_DEFAULT_SIZE);
+
+}  // namespace zorv

@@ -3,11 +3,20 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <sys/resource.h>
+#include <zlib.h>
+
+#include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "fixture.h"
 #include "support/test_support.h"
 #include "zorv/zorv.hpp"
+
+namespace zorv {
 
 namespace {
 
@@ -120,6 +129,70 @@ TEST_F(FixturePicture, IsoViewShowsTheWholeMapFromAbove) {
   for (const PixelCase& c : ISO_PIXELS) EXPECT_EQ(png.at(c.x, c.y), c.expected) << c.what;
 }
 
+std::string read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+uint32_t big_endian_u32(const std::string& bytes, size_t at) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+// The file is whole as the format defines it: the signature, then chunks whose
+// lengths and CRCs add up, the last of them IEND, and nothing after it.
+::testing::AssertionResult is_whole_png(const std::string& bytes) {
+  static const std::string SIGNATURE = "\x89PNG\r\n\x1a\n";
+  if (bytes.compare(0, SIGNATURE.size(), SIGNATURE) != 0) return ::testing::AssertionFailure() << "no signature";
+  size_t at = SIGNATURE.size();
+  std::string last_type;
+  while (at + 12 <= bytes.size()) {
+    const uint32_t length = big_endian_u32(bytes, at);
+    if (at + 12 + length > bytes.size()) return ::testing::AssertionFailure() << "chunk cut at " << at;
+    const auto* type_and_data = reinterpret_cast<const Bytef*>(bytes.data() + at + 4);
+    if (crc32(0, type_and_data, 4 + length) != big_endian_u32(bytes, at + 8 + length))
+      return ::testing::AssertionFailure() << "bad CRC at " << at;
+    last_type = bytes.substr(at + 4, 4);
+    at += 12 + length;
+    if (last_type == "IEND") break;
+  }
+  if (last_type != "IEND") return ::testing::AssertionFailure() << "no IEND";
+  if (at != bytes.size()) return ::testing::AssertionFailure() << bytes.size() - at << " bytes after IEND";
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(FixturePicture, WrittenFileIsTheWholeEncodedPng) {
+  const Picture picture = render_iso_view(*map_);
+  const std::vector<uint8_t> encoded = encode_png(picture);
+  const std::string path = dir_->file("whole.png");
+  ASSERT_FALSE(write_png(picture, path));
+  const std::string bytes = read_bytes(path);
+  EXPECT_TRUE(is_whole_png(bytes));
+  EXPECT_EQ(bytes, std::string(encoded.begin(), encoded.end()));
+}
+
+// A file-size limit stops the write part-way, as a full disk would.
+TEST_F(FixturePicture, FailedWriteKeepsTheOldPictureAndLeavesNoTemporary) {
+  TempDir folder;
+  const std::string path = folder.file("old.png");
+  std::ofstream(path, std::ios::binary) << "an older picture";
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = saved;
+  limit.rlim_cur = 4096;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  const std::error_code error = write_png(render_iso_view(*map_), path);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(error, std::errc::file_too_large);
+  EXPECT_EQ(read_bytes(path), "an older picture");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"old.png"});
+}
+
 TEST_F(FixturePicture, WritingIntoAMissingFolderFailsAndLeavesNoFile) {
   std::string error;
   EXPECT_FALSE(write_png(render_top_view(*map_), dir_->file("missing/picture.png"), error));
@@ -203,3 +276,5 @@ TEST(Sheet, ABadTileIsRed) {
 }
 
 }  // namespace
+
+}  // namespace zorv

@@ -7,6 +7,8 @@
 #include "support/test_support.h"
 #include "vxl/vxl.h"
 
+namespace zorv {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -108,7 +110,7 @@ const std::vector<BrokenCase> BROKEN_FILES = {
      Bytes{3, 10, 11, 0} + colours(2, 10) + Bytes{0, 20, 19, 11} + EMPTY_COLUMN, 15, 0, 0,
      "air start A = 11 lies above the end of the previous span's top run (E = 11)"},
     {"bottom colours over the top run", Bytes{4, 10, 11, 0} + colours(3, 10) + Bytes{0, 20, 19, 12} + EMPTY_COLUMN, 0,
-     0, 0, "1 bottom colours would reach above the end of the top run (E = 11, next air start A = 12)"},
+     0, 0, "1 bottom colour would reach above the end of the top run (E = 11, next air start A = 12)"},
     {"length too small for the top colours", Bytes{1, 10, 11, 0} + colours(2, 10) + EMPTY_COLUMN, 0, 0, 0,
      "length 1 is too small for the span's 2 top colours"},
     {"an empty span that does not move down", Bytes{1, 0, 255, 0} + EMPTY_COLUMN + EMPTY_COLUMN, 7, 0, 0,
@@ -118,6 +120,13 @@ const std::vector<BrokenCase> BROKEN_FILES = {
      "more than 2 columns: 4 bytes follow the last column, starting with another column"},
     {"bytes after the last column", EMPTY_COLUMN + EMPTY_COLUMN + Bytes{7, 7}, 8, 1, 0,
      "2 bytes after the last column"},
+    {"one byte after the last column", EMPTY_COLUMN + EMPTY_COLUMN + Bytes{7}, 8, 1, 0, "1 byte after the last column"},
+    {"span header cut off after one byte", EMPTY_COLUMN + Bytes{0}, 4, 1, 0,
+     "span header is cut off: 1 of its 4 bytes is in the file"},
+    {"one colour cut off", EMPTY_COLUMN + Bytes{0, 63, 63, 0} + Bytes{1}, 8, 1, 0,
+     "colour list is cut off: 1 colour needs 4 bytes, 1 is in the file"},
+    {"length too small for one top colour", Bytes{1, 10, 10, 0} + colour(10) + EMPTY_COLUMN, 0, 0, 0,
+     "length 1 is too small for the span's 1 top colour"},
 };
 
 class BrokenFile : public ::testing::TestWithParam<BrokenCase> {};
@@ -200,7 +209,7 @@ TEST(VxlReadFile, ReadsAFileAndTellsWhyOneCannotBeRead) {
   EXPECT_EQ(error, "No such file or directory");
   EXPECT_FALSE(too_large);
   EXPECT_FALSE(vxl_read_file(dir.path(), 100, bytes, error, too_large));
-  EXPECT_EQ(error, "is a directory");
+  EXPECT_EQ(error, "Is a directory");
 }
 
 TEST(VxlReadFile, StopsReadingAPipeOneBytePastTheLimit) {
@@ -212,3 +221,5 @@ TEST(VxlReadFile, StopsReadingAPipeOneBytePastTheLimit) {
 }
 
 }  // namespace
+
+}  // namespace zorv

@@ -8,7 +8,7 @@
 #include "support/test_support.h"
 #include "vxl/vxl.h"
 
-using namespace zorv;
+namespace zorv {
 
 namespace {
 
@@ -69,3 +69,5 @@ TEST(FixtureMap, DecodesToTheWrittenMapAndReencodesToTheSameBytes) {
 }
 
 }  // namespace
+
+}  // namespace zorv

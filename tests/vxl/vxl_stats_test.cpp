@@ -8,7 +8,7 @@
 #include "map/map.h"
 #include "support/test_support.h"
 
-using namespace zorv;
+namespace zorv {
 
 namespace {
 
@@ -50,3 +50,5 @@ TEST(VxlStats, FixtureFiguresMatchTheArrays) {
 }
 
 }  // namespace
+
+}  // namespace zorv

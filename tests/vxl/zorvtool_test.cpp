@@ -1,8 +1,12 @@
-// End-to-end runs of the zorvtool executable: exit statuses and messages.
+// End-to-end runs of the zorvtool executable: option forms, exit statuses,
+// messages, standard input and output.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +18,7 @@
 
 extern char** environ;
 
+namespace zorv {
 namespace {
 
 struct ToolRun {
@@ -26,6 +31,34 @@ std::string read_text(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += " " + word;
+  return text;
+}
+
+// Where a run's standard streams come from and go to.
+struct Streams {
+  std::string in = "/dev/null";
+  std::string out;    // empty: a file the run's result reads back
+  int out_fd = -1;    // instead of `out`: an open descriptor, such as a pipe
+};
+
+Streams reading(const std::string& in, const std::string& out = "") {
+  Streams streams;
+  streams.in = in;
+  streams.out = out;
+  return streams;
+}
+
+Streams writing_to(const std::string& out) { return reading("/dev/null", out); }
+
+Streams writing_to_descriptor(int fd) {
+  Streams streams;
+  streams.out_fd = fd;
+  return streams;
 }
 
 class Zorvtool : public ::testing::Test {
@@ -42,15 +75,20 @@ class Zorvtool : public ::testing::Test {
   static std::string path(const std::string& name) { return dir_->file(name); }
 
   // Runs zorvtool with the words, without a shell, capturing both streams.
-  static ToolRun run(const std::vector<std::string>& words) {
+  static ToolRun run(const std::vector<std::string>& words, const Streams& streams = {}) {
     std::vector<std::string> argv_words{ZORVTOOL_PATH};
     argv_words.insert(argv_words.end(), words.begin(), words.end());
     std::vector<char*> argv;
     for (std::string& word : argv_words) argv.push_back(word.data());
     argv.push_back(nullptr);
+    const std::string out = streams.out.empty() ? path("stdout") : streams.out;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, path("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 0, streams.in.c_str(), O_RDONLY, 0);
+    if (streams.out_fd >= 0)
+      posix_spawn_file_actions_adddup2(&actions, streams.out_fd, 1);
+    else
+      posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     ToolRun result;
@@ -60,7 +98,7 @@ class Zorvtool : public ::testing::Test {
       result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     posix_spawn_file_actions_destroy(&actions);
-    result.out = read_text(path("stdout"));
+    if (streams.out_fd < 0 && streams.out.empty()) result.out = read_text(out);
     result.err = read_text(path("stderr"));
     return result;
   }
@@ -80,46 +118,113 @@ struct UsageCase {
 };
 
 const std::vector<UsageCase> USAGE = {
-    {{}, 2, "", "Usage: zorvtool COMMAND [OPTIONS] FILE..."},
-    {{"--help"}, 0, "Usage: zorvtool COMMAND [OPTIONS] FILE...", ""},
-    {{"-h"}, 0, "Usage: zorvtool COMMAND [OPTIONS] FILE...", ""},
+    {{}, 2, "", "Usage: zorvtool COMMAND [OPTION...] [FILE...]"},
+    {{"--help"}, 0, "Usage: zorvtool COMMAND [OPTION...] [FILE...]", ""},
+    {{"-h"}, 0, "  render                      a top-down or isometric preview picture of a map", ""},
+    {{"help"}, 0, "Usage: zorvtool COMMAND [OPTION...] [FILE...]", ""},
+    {{"--version"}, 0, "zorvtool " ZORV_VERSION, ""},
     {{"fix"}, 2, "", "zorvtool: unknown command 'fix'"},
-    {{"check", "--help"}, 0, "Usage: zorvtool check [--strict] FILE...", ""},
-    {{"info", "-h"}, 0, "Usage: zorvtool info [--json] FILE", ""},
-    {{"render", "--help"}, 0, "Usage: zorvtool render FILE -o PICTURE.png [--view top|iso] [--scale N]", ""},
-    {{"check"}, 2, "", "zorvtool check: no FILE given"},
-    {{"check", "--frob", "a.vxl"}, 2, "", "zorvtool check: unknown option '--frob'"},
-    {{"info", "a.vxl", "b.vxl"}, 2, "", "zorvtool info: give exactly one FILE"},
-    {{"info", "--json=yes", "a.vxl"}, 2, "", "zorvtool info: option '--json' takes no value"},
-    {{"render", "a.vxl"}, 2, "", "zorvtool render: no picture given: use -o PICTURE.png"},
-    {{"render", "a.vxl", "-o"}, 2, "", "zorvtool render: option '-o' needs a value"},
-    {{"render", "a.vxl", "-o", "a.png", "--view", "side"},
-     2,
-     "",
-     "zorvtool render: --view must be top or iso, not 'side'"},
+    {{"--frob"}, 2, "", "zorvtool: unknown option '--frob'"},
+    {{"check", "--help"}, 0, "Usage: zorvtool check [OPTION...] FILE...", ""},
+    {{"check", "-h"}, 0, "  -s,--strict                 warnings make the exit status 1 as well", ""},
+    {{"info", "-h"}, 0, "Usage: zorvtool info [OPTION...] FILE", ""},
+    {{"help", "render"}, 0, "Usage: zorvtool render [OPTION...] FILE", ""},
+    {{"render", "--help"}, 0, "  -o,--output PICTURE.png     the picture to write (required); - is standard output", ""},
+    {{"check"}, 2, "", "zorvtool: FILE is required"},
+    {{"check", "--", "-odd.vxl"}, 1, "-odd.vxl: cannot read: No such file or directory", ""},
+    {{"check", "--frob", "a.vxl"}, 2, "", "zorvtool: unknown option '--frob'"},
+    {{"check", "--frob", "a.vxl"}, 2, "", "Try 'zorvtool check --help'."},
+    {{"check", "-", "-"}, 2, "", "zorvtool: FILE: standard input (-) can be read only once"},
+    {{"check", "--strict=yes", "a.vxl"}, 2, "", "zorvtool: --strict takes no value"},
+    {{"info", "a.vxl", "b.vxl"}, 2, "", "zorvtool: unexpected operand 'b.vxl'"},
+    {{"info", "--json=yes", "a.vxl"}, 2, "", "zorvtool: --json takes no value"},
+    {{"render", "a.vxl"}, 2, "", "zorvtool: --output is required"},
+    {{"render", "a.vxl", "-o"}, 2, "", "zorvtool: --output needs a value"},
+    {{"render", "a.vxl", "-o", "a.png", "--view", "side"}, 2, "", "zorvtool: --view: must be top or iso, not 'side'"},
     {{"render", "a.vxl", "-o", "a.png", "--scale=0"},
      2,
      "",
-     "zorvtool render: --scale must be a whole number from 1 to 4, not '0'"},
-    {{"render", "a.vxl", "-o", "a.png", "--scale", "12"},
+     "zorvtool: --scale: must be a whole number from 1 to 4, not '0'"},
+    {{"render", "a.vxl", "-o", "a.png", "-s", "12"},
      2,
      "",
-     "zorvtool render: --scale must be a whole number from 1 to 4, not '12'"},
+     "zorvtool: --scale: must be a whole number from 1 to 4, not '12'"},
+    {{"render", "a.vxl", "-o", "a.png", "--format", "jpg"}, 2, "", "zorvtool: --format: must be png, not 'jpg'"},
+    {{"render", "a.vxl", "-o", "a.jpg"},
+     2,
+     "",
+     "zorvtool: a.jpg: the picture is a PNG: name it *.png, or give --format png to keep this name"},
+    {{"render", "a.vxl", "--output=picture"},
+     2,
+     "",
+     "zorvtool: picture: the picture is a PNG: name it *.png, or give --format png to keep this name"},
 };
 
 TEST_F(Zorvtool, UsageAndHelp) {
   for (const UsageCase& c : USAGE) {
     const ToolRun result = run(c.words);
-    std::string words;
-    for (const std::string& word : c.words) words += " " + word;
+    const std::string words = joined(c.words);
     EXPECT_EQ(result.status, c.status) << words;
     EXPECT_NE(result.out.find(std::string(c.out) + (*c.out ? "\n" : "")), std::string::npos) << words << "\n"
                                                                                              << result.out;
     EXPECT_NE(result.err.find(std::string(c.err) + (*c.err ? "\n" : "")), std::string::npos) << words << "\n"
                                                                                              << result.err;
-    // Usage errors go to standard error alone.
+    // Usage errors go to standard error alone, and no picture is made.
     EXPECT_TRUE(c.status != 2 || result.out.empty()) << words;
   }
+  EXPECT_EQ(file_size("a.jpg"), -1);
+}
+
+// Width and height of a PNG from its header chunk.
+std::pair<int, int> png_size(const std::string& file) {
+  std::vector<uint8_t> bytes = read_bytes(file);
+  if (bytes.size() < 24) return {0, 0};
+  auto word = [&](size_t at) {
+    return (bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
+  };
+  return {word(16), word(20)};
+}
+
+struct RenderCase {
+  std::vector<std::string> words;  // MAP and PICTURE stand for the fixture and the picture's path
+  const char* picture;
+  std::pair<int, int> size;
+};
+
+const std::vector<RenderCase> RENDER_FORMS = {
+    {{"MAP", "-o", "PICTURE"}, "top.png", {512, 512}},
+    {{"MAP", "-oPICTURE"}, "attached.png", {512, 512}},
+    {{"--output", "PICTURE", "MAP"}, "long.png", {512, 512}},
+    {{"MAP", "--output=PICTURE", "--scale=2"}, "equals.png", {1024, 1024}},
+    {{"--view=iso", "--scale", "2", "--output", "PICTURE", "MAP"}, "iso.png", {4096, 2304}},
+    {{"-v", "iso", "-s1", "-oPICTURE", "--", "MAP"}, "dashes.png", {2048, 1152}},
+    {{"MAP", "-o", "PICTURE", "--view", "iso", "--view", "top"}, "later.png", {512, 512}},
+    {{"MAP", "-o", "PICTURE"}, "UPPER.PNG", {512, 512}},
+    {{"MAP", "-o", "PICTURE", "--format", "png"}, "named.jpg", {512, 512}},
+    {{"MAP", "-o", "PICTURE", "-f", "png"}, "no-extension", {512, 512}},
+};
+
+std::string filled_in(const std::string& word, const std::string& name, const std::string& value) {
+  const size_t at = word.find(name);
+  return at == std::string::npos ? word : word.substr(0, at) + value + word.substr(at + name.size());
+}
+
+TEST_F(Zorvtool, RenderAcceptsEveryOptionForm) {
+  for (const RenderCase& c : RENDER_FORMS) {
+    std::vector<std::string> words{"render"};
+    for (const std::string& word : c.words)
+      words.push_back(filled_in(filled_in(word, "MAP", path("fixture.vxl")), "PICTURE", path(c.picture)));
+    const ToolRun result = run(words);
+    EXPECT_EQ(result.status, 0) << joined(words) << "\n" << result.err;
+    EXPECT_EQ(png_size(path(c.picture)), c.size) << joined(words);
+  }
+}
+
+TEST_F(Zorvtool, ShortAndLongFlagsAreTheSame) {
+  const std::string file = path("fixture.vxl");
+  EXPECT_EQ(run({"info", "-j", file}).out, run({"info", "--json", file}).out);
+  EXPECT_EQ(run({"check", "-s", file}).status, 1);  // the fixture has warnings
+  EXPECT_EQ(run({"check", file, "--strict"}).status, 1);
 }
 
 TEST_F(Zorvtool, CheckReportsOkAndWarnings) {
@@ -127,8 +232,8 @@ TEST_F(Zorvtool, CheckReportsOkAndWarnings) {
   const ToolRun result = run({"check", file});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, file + ": ok\n" + file +
-                            ": warning: 1 columns have no solid bottom voxel (the first is column (100, 50))\n" + file +
-                            ": warning: 216 solid voxels in 1 pieces are not connected to the bottom layer (the first "
+                            ": warning: 1 column has no solid bottom voxel (the first is column (100, 50))\n" + file +
+                            ": warning: 216 solid voxels in 1 piece are not connected to the bottom layer (the first "
                             "is column (300, 300), z = 28 counted from the top)\n" +
                             file + ": warning: the blue start region has no ground above the bottom layer\n");
   EXPECT_EQ(run({"check", "--strict", file}).status, 1);
@@ -185,43 +290,87 @@ TEST_F(Zorvtool, InfoAsTextAndJson) {
   EXPECT_EQ(json.out.substr(json.out.size() - 6), ", 2]}\n");
 }
 
-TEST_F(Zorvtool, InfoAndRenderNameTheFileThatFails) {
+// Every command names the file at fault in the same form: "zorvtool: FILE: message".
+TEST_F(Zorvtool, FaultsNameTheFileAlike) {
   write_bytes(path("short.vxl"), {0, 64, 63, 0});
+  const std::string malformed = ": malformed: offset 4, column (1, 0): file ends after 1 of 262144 columns\n";
   ToolRun result = run({"info", path("short.vxl")});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "zorvtool info: " + path("short.vxl") +
-                            ": malformed: offset 4, column (1, 0): file ends after 1 of 262144 columns\n");
+  EXPECT_EQ(result.err, "zorvtool: " + path("short.vxl") + malformed);
   result = run({"render", path("short.vxl"), "-o", path("short.png")});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err.rfind("zorvtool render: " + path("short.vxl") + ": malformed: ", 0), 0u) << result.err;
+  EXPECT_EQ(result.err, "zorvtool: " + path("short.vxl") + malformed);
   EXPECT_EQ(file_size(path("short.png")), -1);
+  result = run({"info", "-"}, reading(path("short.vxl")));
+  EXPECT_EQ(result.err, "zorvtool: standard input" + malformed);
+  result = run({"info", path("missing.vxl")});
+  EXPECT_EQ(result.err, "zorvtool: " + path("missing.vxl") + ": cannot read: No such file or directory\n");
+  result = run({"info", dir_->path()});
+  EXPECT_EQ(result.err, "zorvtool: " + dir_->path() + ": cannot read: Is a directory\n");
   result = run({"render", path("fixture.vxl"), "-o", path("no/such/folder.png")});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err.rfind("zorvtool render: " + path("no/such/folder.png") + ": ", 0), 0u) << result.err;
+  EXPECT_EQ(result.err, "zorvtool: " + path("no/such/folder.png") + ": cannot write: No such file or directory\n");
 }
 
-// Width and height of a PNG from its header chunk.
-std::pair<int, int> png_size(const std::string& file) {
-  std::vector<uint8_t> bytes = read_bytes(file);
-  if (bytes.size() < 24) return {0, 0};
-  auto word = [&](size_t at) {
-    return (bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
-  };
-  return {word(16), word(20)};
-}
-
-TEST_F(Zorvtool, RenderWritesEachView) {
+TEST_F(Zorvtool, DashReadsTheMapFromStandardInput) {
   const std::string file = path("fixture.vxl");
-  EXPECT_EQ(run({"render", file, "-o", path("top.png")}).status, 0);
-  EXPECT_EQ(png_size(path("top.png")), std::make_pair(512, 512));
-  EXPECT_EQ(run({"render", "--view=iso", "--scale", "2", "--output", path("iso.png"), file}).status, 0);
-  EXPECT_EQ(png_size(path("iso.png")), std::make_pair(4096, 2304));
+  const ToolRun from_file = run({"check", file});
+  const ToolRun from_stdin = run({"check", "-"}, reading(file));
+  EXPECT_EQ(from_stdin.status, 0);
+  // The same verdict and warnings, each under the name "-".
+  std::istringstream file_lines(from_file.out), stdin_lines(from_stdin.out);
+  std::string file_line, stdin_line;
+  int lines = 0;
+  while (std::getline(file_lines, file_line) && std::getline(stdin_lines, stdin_line)) {
+    EXPECT_EQ(stdin_line.substr(0, 1), "-");
+    EXPECT_EQ(stdin_line.substr(1), file_line.substr(file.size()));
+    ++lines;
+  }
+  EXPECT_EQ(lines, 4);
+  EXPECT_EQ(from_stdin.out.size() + 4 * (file.size() - 1), from_file.out.size());
+  const ToolRun info = run({"info", "-"}, reading(file));
+  EXPECT_EQ(info.status, 0);
+  EXPECT_EQ(info.out.rfind("file: -\nsize: 2127532 bytes\n", 0), 0u) << info.out;
 }
 
-TEST_F(Zorvtool, DoubleDashEndsTheOptions) {
-  const ToolRun result = run({"check", "--", "-odd.vxl"});
+TEST_F(Zorvtool, DashWritesThePictureToStandardOutput) {
+  ASSERT_EQ(run({"render", path("fixture.vxl"), "-o", path("from-file.png")}).status, 0);
+  const ToolRun piped = run({"render", "-", "-o", "-"}, reading(path("fixture.vxl"), path("to-stdout.png")));
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.err, "");
+  EXPECT_EQ(read_bytes(path("to-stdout.png")), read_bytes(path("from-file.png")));
+}
+
+// A write that fails says why in the system's words, wherever it goes.
+TEST_F(Zorvtool, AFullDiskOrAClosedPipeIsReportedAsSuch) {
+  const std::string file = path("fixture.vxl");
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"info", file}, {"check", file}, {"render", file, "-o", "-"}}) {
+    const ToolRun result = run(words, writing_to("/dev/full"));
+    EXPECT_EQ(result.status, 1) << joined(words);
+    EXPECT_EQ(result.err, "zorvtool: standard output: No space left on device\n") << joined(words);
+  }
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);  // nobody reads
+  const ToolRun result = run({"render", file, "-o", "-"}, writing_to_descriptor(ends[1]));
+  close(ends[1]);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "-odd.vxl: cannot read: No such file or directory\n");
+  EXPECT_EQ(result.err, "zorvtool: standard output: Broken pipe\n");
+}
+
+// A device the picture is written through is not removed when the write fails.
+TEST_F(Zorvtool, AFailedPictureLeavesADeviceInPlace) {
+  const std::string full = path("full");
+  if (mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) GTEST_SKIP() << "cannot make a device node here";
+  const ToolRun result = run({"render", path("fixture.vxl"), "-o", full, "--format", "png"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "zorvtool: " + full + ": cannot write: No space left on device\n");
+  struct stat info {};
+  EXPECT_EQ(lstat(full.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
+  std::remove(full.c_str());
 }
 
 }  // namespace
+}  // namespace zorv

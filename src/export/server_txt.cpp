@@ -1,0 +1,92 @@
+#include <cstdio>
+
+#include "export/export.h"
+#include "vxl/vxl_check.h"
+
+namespace zorv {
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at text[at], or 0 if there is none.
+size_t utf8_sequence(const std::string& text, size_t at) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(at);
+  size_t length;
+  uint32_t code;
+  if (lead >= 0xc2 && lead <= 0xdf) length = 2, code = lead & 0x1f;
+  else if (lead >= 0xe0 && lead <= 0xef) length = 3, code = lead & 0x0f;
+  else if (lead >= 0xf0 && lead <= 0xf4) length = 4, code = lead & 0x07;
+  else return 0;
+  if (text.size() - at < length) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    if ((byte(at + k) & 0xc0) != 0x80) return 0;
+    code = code << 6 | (byte(at + k) & 0x3f);
+  }
+  // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
+  if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000) || (code >= 0xd800 && code <= 0xdfff) ||
+      code > 0x10ffff)
+    return 0;
+  return length;
+}
+
+}  // namespace
+
+std::string python_string(const std::string& text) {
+  std::string literal = "'";
+  for (size_t at = 0; at < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    if (c >= 0x80) {
+      const size_t length = utf8_sequence(text, at);
+      literal += length ? text.substr(at, length) : "\\ufffd";
+      at += length ? length : 1;
+      continue;
+    }
+    ++at;
+    if (c == '\\' || c == '\'') {
+      literal += '\\';
+      literal += char(c);
+    } else if (c == '\n') {
+      literal += "\\n";
+    } else if (c == '\r') {
+      literal += "\\r";
+    } else if (c == '\t') {
+      literal += "\\t";
+    } else if (c < 0x20 || c == 0x7f) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02x", c);
+      literal += escape;
+    } else {
+      literal += char(c);
+    }
+  }
+  return literal + "'";
+}
+
+std::string map_name_from_path(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return name;
+}
+
+std::vector<uint8_t> server_txt(const std::string& name, std::optional<int32_t> seed) {
+  const std::string description =
+      seed ? "A map made by zorvgen from seed " + std::to_string(*seed) + "." : std::string("A map made by zorvgen.");
+  // The coding line lets a reader of either Python generation take UTF-8 names.
+  std::string text = "# -*- coding: utf-8 -*-\n";
+  text += "name = " + python_string(name) + "\n";
+  text += "version = '1.0'\n";
+  text += "author = 'zorvgen'\n";
+  text += "description = (" + python_string(description) + ")\n";
+  text += "# Start regions, map columns x0..x1 by y0..y1 (inclusive):\n";
+  for (const VxlRegion& region : vxl_start_regions) {
+    char line[128];
+    std::snprintf(line, sizeof line, "#   %s: x %d..%d, y %d..%d\n", region.name, region.x0, region.x1, region.y0,
+                  region.y1);
+    text += line;
+  }
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+}  // namespace zorv

@@ -1,0 +1,106 @@
+#include "zorv/settings.hpp"
+
+#include <locale>
+#include <sstream>
+
+namespace zorv {
+
+namespace {
+
+constexpr FortSide SIDES[] = {FortSide::east, FortSide::west, FortSide::north, FortSide::south};
+
+// Reads the whole text as one decimal number in the classic locale: no
+// spaces around it, nothing after it. "inf" and "nan" are not numbers here.
+std::optional<double> read_number(std::string_view text) {
+  std::istringstream in{std::string(text)};
+  in.imbue(std::locale::classic());
+  double value;
+  in >> std::noskipws >> value;
+  if (!in || in.peek() != std::char_traits<char>::eof()) return std::nullopt;
+  return value;
+}
+
+// The shortest text (in the classic locale) that reads back as value.
+std::string write_number(double value) {
+  std::string text;
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out.precision(digits);
+    out << value;
+    text = out.str();
+    if (read_number(text) == value) break;
+  }
+  return text;
+}
+
+// The text as given, in single quotes. (Built by appending: g++ 12 warns
+// falsely about "'" + std::string.)
+std::string quoted(std::string_view text) {
+  std::string q(1, '\'');
+  q.append(text);
+  q += '\'';
+  return q;
+}
+
+std::string range_message(const char* name, double lo, double hi, const std::string& got) {
+  return std::string(name) + " must be a number from " + write_number(lo) + " to " + write_number(hi) + ", not " + got;
+}
+
+// NaN fails both comparisons and so is out of every range.
+bool in_range(double value, double lo, double hi) { return value >= lo && value <= hi; }
+
+std::optional<std::string> set_number(double& setting, const char* name, double lo, double hi, std::string_view text) {
+  const std::optional<double> value = read_number(text);
+  if (!value || !in_range(*value, lo, hi)) return range_message(name, lo, hi, quoted(text));
+  setting = *value;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> check_options(const Options& options) {
+  bool known_side = false;
+  for (FortSide side : SIDES) known_side = known_side || options.fort_side == side;
+  if (!known_side) return std::string("fort must be east, west, north or south");
+  if (!in_range(options.relief, RELIEF_MIN, RELIEF_MAX))
+    return range_message("relief", RELIEF_MIN, RELIEF_MAX, write_number(options.relief));
+  if (!in_range(options.trees, TREES_MIN, TREES_MAX))
+    return range_message("trees", TREES_MIN, TREES_MAX, write_number(options.trees));
+  return std::nullopt;
+}
+
+std::optional<std::string> set_setting(Options& options, std::string_view name, std::string_view text) {
+  if (name == "fort") {
+    for (FortSide side : SIDES)
+      if (text == fort_side_name(side)) {
+        options.fort_side = side;
+        return std::nullopt;
+      }
+    return "fort must be east, west, north or south, not " + quoted(text);
+  }
+  if (name == "relief") return set_number(options.relief, "relief", RELIEF_MIN, RELIEF_MAX, text);
+  if (name == "trees") return set_number(options.trees, "trees", TREES_MIN, TREES_MAX, text);
+  if (name == "no-fort") {
+    if (text != "true" && text != "false") return "no-fort must be true or false, not " + quoted(text);
+    options.no_fort = text == "true";
+    return std::nullopt;
+  }
+  return "unknown setting " + quoted(name) + " (the settings are fort, relief, trees and no-fort)";
+}
+
+std::string settings_arguments(const Options& options) {
+  const Options defaults;
+  std::string words;
+  const auto add = [&words](const std::string& word) {
+    if (!words.empty()) words += ' ';
+    words += word;
+  };
+  if (options.fort_side != defaults.fort_side) add(std::string("--fort ") + fort_side_name(options.fort_side));
+  if (options.relief != defaults.relief) add("--relief " + write_number(options.relief));
+  if (options.trees != defaults.trees) add("--trees " + write_number(options.trees));
+  if (options.no_fort) add("--no-fort");
+  return words;
+}
+
+}  // namespace zorv

@@ -1,0 +1,54 @@
+// How a VXL column record is cut into spans: the one rule that the
+// generator's writer and the re-encoder of decoded maps share.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+namespace zorv {
+
+namespace spans {
+
+constexpr int HEIGHT = 64;
+
+// The first z >= from whose bit is set in bits, or 64.
+inline int first_set_from(uint64_t bits, int from) {
+  if (from >= HEIGHT) return HEIGHT;
+  const uint64_t rest = bits & (~uint64_t{0} << from);
+  return rest ? std::countr_zero(rest) : HEIGHT;
+}
+
+}  // namespace spans
+
+// Cuts one column, given as masks with bit z for file z (0 is the top layer):
+// its solid voxels, and those of them whose colour the file stores. Each
+// span is the air run, the stored top run, the hidden run, and the stored run
+// above the next span's air, which becomes this span's bottom colours unless
+// it reaches the bottom of the column. The sink receives, per span,
+// header(length, top_start, top_end, air_start) and then colours(from, to)
+// for the top run and for the bottom run, each in ascending z.
+template <typename Sink>
+void cut_column_spans(uint64_t solid, uint64_t stored, Sink& sink) {
+  using spans::first_set_from;
+  using spans::HEIGHT;
+  const uint64_t hidden = solid & ~stored;
+  int air_start = 0;
+  for (;;) {
+    const int s = first_set_from(solid, air_start);
+    const int t = first_set_from(~stored, s);
+    const int b = first_set_from(~hidden, t);
+    const int d = first_set_from(~stored, b);
+    const bool last = b == HEIGHT;
+    const int bottom_count = d == HEIGHT ? 0 : d - b;
+    // An empty top run is written as top_end = top_start - 1, which wraps to
+    // 255 for a span starting at the top layer.
+    sink.header(static_cast<uint8_t>(last ? 0 : (t - s) + bottom_count + 1), static_cast<uint8_t>(s),
+                static_cast<uint8_t>(t - 1), static_cast<uint8_t>(air_start));
+    sink.colours(s, t);
+    sink.colours(b, b + bottom_count);
+    if (last) return;
+    air_start = d == HEIGHT ? b : d;
+  }
+}
+
+}  // namespace zorv

@@ -1,0 +1,98 @@
+#include <pthread.h>
+#include <sched.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "threads/threads.h"
+
+namespace zorv {
+
+namespace {
+
+int online_cpu_count() { return std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)); }
+
+int allowed_cpu_count() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return online_cpu_count();
+  return std::max(1, CPU_COUNT(&allowed));
+}
+
+// The kernel's count of runnable tasks at this instant, the caller included:
+// the fourth field of /proc/loadavg ("running/total"), the same figure as
+// procs_running in /proc/stat, from a one-line file. 0 when unreadable.
+int running_task_count() {
+  FILE* file = std::fopen("/proc/loadavg", "re");
+  if (!file) return 0;
+  double one, five, fifteen;
+  int running = 0, total = 0;
+  const bool read = std::fscanf(file, "%lf %lf %lf %d/%d", &one, &five, &fifteen, &running, &total) == 5;
+  std::fclose(file);
+  return read ? running : 0;
+}
+
+// A positive decimal count at the start of the text (OMP_NUM_THREADS may hold a
+// list for nested levels: the first entry is this level's), else 0.
+int leading_count(const char* text) {
+  while (*text == ' ' || *text == '\t') ++text;
+  long value = 0;
+  const char* digit = text;
+  for (; *digit >= '0' && *digit <= '9' && value <= 1000000; ++digit) value = value * 10 + (*digit - '0');
+  return digit == text || value > 1000000 ? 0 : static_cast<int>(value);
+}
+
+}  // namespace
+
+int thread_count_for(int allowed_cpus, int online_cpus, int other_running_tasks, const char* omp_num_threads) {
+  if (omp_num_threads) {
+    const int asked = leading_count(omp_num_threads);
+    if (asked > 0) return asked;
+  }
+  allowed_cpus = std::max(1, allowed_cpus);
+  online_cpus = std::max(allowed_cpus, online_cpus);
+  // Tasks elsewhere are taken as spread evenly, so a process held to a few
+  // CPUs counts only its share of the machine's load.
+  const long others_here = static_cast<long>(std::max(0, other_running_tasks)) * allowed_cpus / online_cpus;
+  return static_cast<int>(std::max(1L, allowed_cpus - others_here));
+}
+
+int automatic_thread_count() {
+  return thread_count_for(allowed_cpu_count(), online_cpu_count(), std::max(0, running_task_count() - 1),
+                          std::getenv("OMP_NUM_THREADS"));
+}
+
+namespace {
+
+// The mutex is held until every probe exists, so that they all live at once.
+void* wait_for_release(void* release) {
+  pthread_mutex_lock(static_cast<pthread_mutex_t*>(release));
+  pthread_mutex_unlock(static_cast<pthread_mutex_t*>(release));
+  return nullptr;
+}
+
+}  // namespace
+
+int creatable_thread_count(int wanted, size_t headroom_bytes) {
+  if (wanted <= 1) return 1;
+  constexpr int MOST_PROBED = 1024;
+  pthread_t probes[MOST_PROBED];
+  const int extra = wanted - 1 < MOST_PROBED ? wanted - 1 : MOST_PROBED;
+  // Address space only, never touched: it stands for what the run allocates
+  // once its threads exist.
+  void* headroom = mmap(nullptr, headroom_bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (headroom == MAP_FAILED) return 1;
+  pthread_mutex_t release = PTHREAD_MUTEX_INITIALIZER;
+  pthread_mutex_lock(&release);
+  int made = 0;
+  while (made < extra && pthread_create(&probes[made], nullptr, wait_for_release, &release) == 0) ++made;
+  pthread_mutex_unlock(&release);
+  for (int i = 0; i < made; ++i) pthread_join(probes[i], nullptr);
+  pthread_mutex_destroy(&release);
+  munmap(headroom, headroom_bytes);
+  return made == extra ? wanted : made + 1;
+}
+
+}  // namespace zorv

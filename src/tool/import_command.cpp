@@ -1,0 +1,89 @@
+#include <cstdio>
+#include <cstring>
+
+#include <memory>
+
+#include "export/export.h"
+#include "tool/tool.h"
+
+namespace zorv {
+
+namespace {
+
+const char* const DESCRIPTION =
+    "make a map from a heightmap or a .vox world\n"
+    "Makes a VXL map of 512 x 512 columns of 64 voxels:\n"
+    "  from a heightmap: a 512 x 512 grey PNG, 16-bit (height = round(v x 63 / 65535),\n"
+    "    the scale export writes) or 8-bit (round(v x 63 / 255)); every column is\n"
+    "    solid from the bottom layer up to its height (0 = bottom layer only,\n"
+    "    63 = the top layer). Its voxels take the column's colour from COLORMAP.png\n"
+    "    (512 x 512, 8-bit RGB) or, without one, a gradient by each voxel's height:\n"
+    "    sand, grass, earth, rock, snow.\n"
+    "  from a .vox: a MagicaVoxel scene of 512 x 512 x 64 voxels, as export writes it\n"
+    "    (x = map x, y = 511 - map y, z = height), or any scene of models tiling it.";
+
+const char* const EXIT_STATUSES =
+    "Exit status: 0 on success, 1 if an input is not what it should be or cannot\n"
+    "be read or the map cannot be written (nothing is left half-written), 2 on a\n"
+    "usage error.";
+
+// Inputs are read whole; a full world as .vox is about 64 MiB.
+constexpr uint64_t MAX_INPUT_BYTES = uint64_t(256) << 20;
+
+int bad_file(const std::string& path, const std::string& message) {
+  report_file_error(path, message);
+  return EXIT_BAD_FILE;
+}
+
+bool starts_with(const std::vector<uint8_t>& bytes, const char* magic, size_t length) {
+  return bytes.size() >= length && std::memcmp(bytes.data(), magic, length) == 0;
+}
+
+}  // namespace
+
+int run_import(const ImportArguments& arguments) {
+  std::vector<uint8_t> input;
+  std::string error;
+  if (!read_input_file(arguments.input, MAX_INPUT_BYTES, input, error))
+    return bad_file(arguments.input, "cannot read: " + error);
+  VxlMap map;
+  if (starts_with(input, "\x89PNG\r\n\x1a\n", 8)) {
+    std::vector<uint8_t> heights;
+    if (!read_heightmap_png(input, heights, error)) return bad_file(arguments.input, error);
+    std::vector<uint32_t> colours;
+    if (!arguments.colours.empty()) {
+      std::vector<uint8_t> colour_file;
+      if (!read_input_file(arguments.colours, MAX_INPUT_BYTES, colour_file, error))
+        return bad_file(arguments.colours, "cannot read: " + error);
+      if (!read_colour_map_png(colour_file, colours, error)) return bad_file(arguments.colours, error);
+    }
+    map = map_from_heights(heights, arguments.colours.empty() ? nullptr : &colours);
+  } else if (starts_with(input, "VOX ", 4)) {
+    if (!arguments.colours.empty()) {
+      std::fprintf(stderr, "zorvtool import: --colors goes with a heightmap, not a .vox\n"
+                           "Try 'zorvtool import --help'.\n");
+      return EXIT_USAGE;
+    }
+    VoxWorld world;
+    if (!read_vox(input, world, error) || !map_from_vox(world, map, error))
+      return bad_file(arguments.input, error);
+  } else {
+    return bad_file(arguments.input, "neither a PNG heightmap nor a .vox file");
+  }
+  if (const std::error_code write_error = write_file_bytes(arguments.output, encode_imported_map(map)))
+    return bad_file(arguments.output, write_error.message());
+  return 0;
+}
+
+void add_import_command(CommandLine& commands) {
+  auto arguments = std::make_shared<ImportArguments>();
+  CLI::App& command =
+      commands.add_command("import", DESCRIPTION, [arguments] { return run_import(*arguments); });
+  command.footer(EXIT_STATUSES);
+  command.add_option("FILE", arguments->input, "a heightmap PNG or a .vox world")->required()->type_name("FILE");
+  command.add_option("-o,--output", arguments->output, "the map to write (required)")->required()->type_name("MAP.vxl");
+  command.add_option("--colors", arguments->colours, "the colour of each column, for a heightmap")
+      ->type_name("COLORMAP.png");
+}
+
+}  // namespace zorv

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+#include <omp.h>
+#include <pthread.h>
+#include <sched.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "threads/threads.h"
+
+namespace {
+
+struct CountCase {
+  int allowed, online, others;
+  const char* omp_num_threads;
+  int expected;
+};
+
+const std::vector<CountCase> count_cases = {
+    {15, 15, 0, nullptr, 15},     // quiet machine: every core
+    {15, 15, 2, nullptr, 13},     // two busy cores left to their owners
+    {15, 15, 14, nullptr, 1},     // all others busy: the calling thread alone
+    {15, 15, 90, nullptr, 1},     // never below one
+    {2, 15, 3, nullptr, 2},       // held to two CPUs: only a share of the load is ours to avoid
+    {2, 15, 8, nullptr, 1},
+    {1, 15, 0, nullptr, 1},
+    {15, 15, 0, "4", 4},          // the user's count wins, load or not
+    {15, 15, 14, "6", 6},
+    {15, 15, 0, "3,2", 3},        // a nested list: this level's entry
+    {15, 15, 0, "20", 20},        // more than the cores: the user's to choose
+    {15, 15, 2, "0", 13},         // not a count: the automatic rule
+    {15, 15, 2, "x", 13},
+    {15, 15, 2, "", 13},
+    {0, 0, -1, nullptr, 1},       // unreadable figures still give a count
+};
+
+TEST(ThreadCount, FollowsTheFreeCpusUnlessTheUserSaidHowMany) {
+  for (const CountCase& c : count_cases) {
+    SCOPED_TRACE(std::to_string(c.allowed) + " allowed, " + std::to_string(c.others) + " others, OMP_NUM_THREADS " +
+                 (c.omp_num_threads ? c.omp_num_threads : "unset"));
+    EXPECT_EQ(zorv::thread_count_for(c.allowed, c.online, c.others, c.omp_num_threads), c.expected);
+  }
+}
+
+TEST(ThreadCount, AutomaticCountStaysWithinTheAllowedCpus) {
+  unsetenv("OMP_NUM_THREADS");
+  cpu_set_t allowed;
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  const int count = zorv::automatic_thread_count();
+  EXPECT_GE(count, 1);
+  EXPECT_LE(count, CPU_COUNT(&allowed));
+}
+
+// Each thread's CPUs after placing `count` workers; every thread is set back
+// to the process's CPUs afterwards, so the tests do not depend on their order.
+std::vector<cpu_set_t> masks_after_placing(int count) {
+  zorv::place_worker_threads(count);
+  std::vector<cpu_set_t> masks(static_cast<size_t>(count));
+  cpu_set_t process;
+  sched_getaffinity(0, sizeof process, &process);
+#pragma omp parallel num_threads(count)
+  {
+    pthread_getaffinity_np(pthread_self(), sizeof(cpu_set_t), &masks[static_cast<size_t>(omp_get_thread_num())]);
+  }
+#pragma omp parallel num_threads(count)
+  { pthread_setaffinity_np(pthread_self(), sizeof process, &process); }
+  return masks;
+}
+
+class Placement : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(sched_getaffinity(0, sizeof process_, &process_), 0);
+    if (CPU_COUNT(&process_) < 2) GTEST_SKIP() << "one CPU: nothing to place";
+    for (const char* name : {"OMP_NUM_THREADS", "OMP_PROC_BIND", "OMP_PLACES", "GOMP_CPU_AFFINITY"}) unsetenv(name);
+  }
+  void TearDown() override {
+    for (const char* name : {"OMP_NUM_THREADS", "OMP_PROC_BIND", "OMP_PLACES", "GOMP_CPU_AFFINITY"}) unsetenv(name);
+  }
+  cpu_set_t process_;
+};
+
+TEST_F(Placement, WorkersNeverShareABoundCpuAndTheCallerStaysFree) {
+  const int count = CPU_COUNT(&process_);
+  const std::vector<cpu_set_t> masks = masks_after_placing(count);
+  EXPECT_EQ(omp_get_max_threads(), count);
+  EXPECT_TRUE(CPU_EQUAL(&masks[0], &process_)) << "the calling thread was bound";
+  std::set<int> bound;
+  for (size_t thread = 1; thread < masks.size(); ++thread) {
+    if (CPU_EQUAL(&masks[thread], &process_)) continue;  // left free to move
+    ASSERT_EQ(CPU_COUNT(&masks[thread]), 1) << "thread " << thread;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &masks[thread])) {
+        EXPECT_TRUE(CPU_ISSET(cpu, &process_)) << "cpu " << cpu;
+        EXPECT_TRUE(bound.insert(cpu).second) << "cpu " << cpu << " bound twice";
+      }
+  }
+}
+
+TEST_F(Placement, BindsNothingWhereTheUserSaysHowToPlaceThreads) {
+  for (const char* name : {"OMP_NUM_THREADS", "OMP_PROC_BIND", "OMP_PLACES", "GOMP_CPU_AFFINITY"}) {
+    SCOPED_TRACE(name);
+    setenv(name, "2", 1);
+    for (const cpu_set_t& mask : masks_after_placing(3)) EXPECT_TRUE(CPU_EQUAL(&mask, &process_));
+    unsetenv(name);
+  }
+}
+
+TEST_F(Placement, OneThreadBindsNothing) {
+  const std::vector<cpu_set_t> masks = masks_after_placing(1);
+  EXPECT_TRUE(CPU_EQUAL(&masks[0], &process_));
+  EXPECT_EQ(omp_get_max_threads(), 1);
+}
+
+}  // namespace

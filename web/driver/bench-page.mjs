@@ -1,0 +1,80 @@
+// Times the map maker against native zorvgen on one thread, side by side:
+//   node bench-page.mjs SITE_FOLDER ZORVGEN [ROUNDS]
+// Each round makes seed 1 once with zorvgen (OMP_NUM_THREADS=1, the whole
+// process with its file written to a scratch folder) and once in the page
+// (zorv_generate_vxl inside the worker, as the page reports it), then opens
+// the shared link ?seed=1 in a fresh browser context (nothing cached) and
+// measures navigation to the first map shown. Prints medians and sizes.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, statSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { waitForOutcome, withBrowser } from './browser.mjs';
+import { serve } from './serve.mjs';
+
+const [site, zorvgen, roundsText = '11'] = process.argv.slice(2);
+const rounds = Number(roundsText);
+const scratch = mkdtempSync(join(existsShm() ? '/dev/shm' : tmpdir(), 'zorv-web-bench-'));
+
+function existsShm() {
+  try { return statSync('/dev/shm').isDirectory(); } catch { return false; }
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+function nativeRunMs() {
+  const started = process.hrtime.bigint();
+  execFileSync(zorvgen, ['-s', '1', '-o', join(scratch, 'map.vxl')], { env: { ...process.env, OMP_NUM_THREADS: '1' }, stdio: 'ignore' });
+  return Number(process.hrtime.bigint() - started) / 1e6;
+}
+
+async function pageGenerationMs(page) {
+  await page.click('#generate');
+  await waitForOutcome(page);
+  return Number(await page.$eval('#generation-time', (element) => element.dataset.ms));
+}
+
+async function sharedLinkMs(browser, url) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto(url, { waitUntil: 'domcontentloaded' });
+  const outcome = await waitForOutcome(page);
+  await context.close();
+  return outcome.firstMapMs;
+}
+
+const server = await serve(site);
+const link = `${server.base}/?seed=1`;
+const native = [];
+const browserMs = [];
+const linkMs = [];
+await withBrowser(async (browser) => {
+  const page = await browser.newPage();
+  await page.goto(link);
+  await waitForOutcome(page);  // loaded and warmed up once
+  nativeRunMs();
+  for (let round = 0; round < rounds; ++round) {
+    native.push(nativeRunMs());
+    browserMs.push(await pageGenerationMs(page));
+    linkMs.push(await sharedLinkMs(browser, link));
+  }
+});
+server.stop();
+rmSync(scratch, { recursive: true, force: true });
+
+const size = (name) => statSync(join(site, name)).size;
+const gzipped = (name) => gzipSync(readFileSync(join(site, name)), { level: 9 }).length;
+const files = ['zorv.wasm', 'zorv.js', 'app.js', 'worker.js', 'seed.js', 'index.html', 'style.css'];
+console.log(`rounds: ${rounds} (medians, measured alternately in one run)`);
+console.log(`native zorvgen -s 1, OMP_NUM_THREADS=1, whole process: ${median(native).toFixed(0)} ms`);
+console.log(`page, zorv_generate_vxl in the worker:                  ${median(browserMs).toFixed(0)} ms`);
+console.log(`ratio page / native:                                    ${(median(browserMs) / median(native)).toFixed(2)}`);
+console.log(`shared link ?seed=1, fresh context, navigation to first map shown: ${median(linkMs).toFixed(0)} ms`);
+for (const name of files) console.log(`  ${name.padEnd(11)} ${String(size(name)).padStart(8)} bytes, ${String(gzipped(name)).padStart(7)} gzipped`);
+const module = size('zorv.wasm') + size('zorv.js');
+console.log(`zorv.wasm + zorv.js: ${module} bytes (${gzipped('zorv.wasm') + gzipped('zorv.js')} gzipped)`);

@@ -1,0 +1,40 @@
+// The system's Chromium, headless, with a profile of its own that is removed
+// afterwards; nothing here downloads a browser.
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
+
+export async function withBrowser(use) {
+  const profile = mkdtempSync(join(tmpdir(), 'zorv-chromium-'));
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+  // Chromium's sandbox refuses to start as root.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, args, userDataDir: profile });
+  try {
+    return await use(browser);
+  } finally {
+    await browser.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// Waits until the page has made its map or given up with a visible error.
+export async function waitForOutcome(page, timeout = 60_000) {
+  await page.waitForFunction(
+    () => ['done', 'idle'].includes(document.documentElement.dataset.state) && !document.getElementById('generate').disabled
+      || !document.getElementById('error').hidden,
+    { timeout, polling: 50 });
+  return page.evaluate(() => ({
+    state: document.documentElement.dataset.state,
+    sha256: document.getElementById('vxl-sha256').textContent,
+    error: document.getElementById('error').hidden ? '' : document.getElementById('error').textContent,
+    seedMessage: document.getElementById('seed-message').textContent,
+    search: location.search,
+    generationMs: document.getElementById('generation-time').textContent,
+    firstMapMs: performance.getEntriesByName('first-map')[0]?.startTime ?? null,
+  }));
+}
