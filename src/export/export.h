@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vxl/vxl.h"
+#include "zorv/generator.hpp"
 
 namespace zorv {
 
@@ -105,7 +106,7 @@ bool read_colour_map_png(const std::vector<uint8_t>& bytes, std::vector<uint32_t
 std::string python_string(const std::string& text);
 // The map's name for the file at path: its file name without the extension.
 std::string map_name_from_path(const std::string& path);
-std::vector<uint8_t> server_txt(const std::string& name, std::optional<int32_t> seed);
+std::vector<uint8_t> server_txt(const std::string& name, std::optional<int32_t> seed, const Options& settings = {});
 
 // ---- building maps (import.cpp)
 

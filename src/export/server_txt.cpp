@@ -1,7 +1,8 @@
 #include <cstdio>
 
 #include "export/export.h"
-#include "vxl/vxl_check.h"
+#include "zorv/layout.hpp"
+#include "zorv/settings.hpp"
 
 namespace zorv {
 
@@ -70,9 +71,12 @@ std::string map_name_from_path(const std::string& path) {
   return name;
 }
 
-std::vector<uint8_t> server_txt(const std::string& name, std::optional<int32_t> seed) {
-  const std::string description =
-      seed ? "A map made by zorvgen from seed " + std::to_string(*seed) + "." : std::string("A map made by zorvgen.");
+std::vector<uint8_t> server_txt(const std::string& name, std::optional<int32_t> seed, const Options& settings) {
+  const std::string words = settings_arguments(settings);
+  std::string description = "A map made by zorvgen";
+  if (seed) description += " from seed " + std::to_string(*seed);
+  if (!words.empty()) description += " with " + words;
+  description += ".";
   // The coding line lets a reader of either Python generation take UTF-8 names.
   std::string text = "# -*- coding: utf-8 -*-\n";
   text += "name = " + python_string(name) + "\n";
@@ -80,9 +84,10 @@ std::vector<uint8_t> server_txt(const std::string& name, std::optional<int32_t> 
   text += "author = 'zorvgen'\n";
   text += "description = (" + python_string(description) + ")\n";
   text += "# Start regions, map columns x0..x1 by y0..y1 (inclusive):\n";
-  for (const VxlRegion& region : vxl_start_regions) {
+  for (const StartRegion& start : START_REGIONS) {
+    const Rect region = turn_rect(start.area, settings.fort_side);
     char line[128];
-    std::snprintf(line, sizeof line, "#   %s: x %d..%d, y %d..%d\n", region.name, region.x0, region.x1, region.y0,
+    std::snprintf(line, sizeof line, "#   %s: x %d..%d, y %d..%d\n", start.name, region.x0, region.x1, region.y0,
                   region.y1);
     text += line;
   }

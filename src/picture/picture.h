@@ -82,7 +82,4 @@ std::vector<uint8_t> encode_png(const Picture& picture);
 // left as it was, and a failure leaves no file behind.
 std::error_code write_png(const Picture& picture, const std::string& path);
 
-// The same with the reason as text, for callers that print it.
-bool write_png(const Picture& picture, const std::string& path, std::string& error);
-
 }  // namespace zorv

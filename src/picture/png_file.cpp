@@ -81,10 +81,4 @@ std::error_code write_png(const Picture& picture, const std::string& path) {
   return out.finish();
 }
 
-bool write_png(const Picture& picture, const std::string& path, std::string& error) {
-  const std::error_code failure = write_png(picture, path);
-  if (failure) error = failure.message();
-  return !failure;
-}
-
 }  // namespace zorv

@@ -3,6 +3,7 @@
 
 #include "tool/tool.h"
 #include "vxl/vxl_check.h"
+#include "zorv/settings.hpp"
 
 namespace zorv {
 
@@ -24,11 +25,12 @@ const char* const EXIT_STATUSES =
 struct CheckOptions {
   std::vector<std::string> files;
   bool strict = false;
+  std::string fort = "east";
 };
 
 // Prints the file's verdict and warnings on standard output, where scripts
 // read them; false if the run should fail.
-bool check_file(const std::string& path, bool strict) {
+bool check_file(const std::string& path, bool strict, FortSide side) {
   VxlMap map;
   uint64_t file_bytes = 0;
   std::string message;
@@ -37,14 +39,17 @@ bool check_file(const std::string& path, bool strict) {
     return false;
   }
   std::printf("%s: ok\n", path.c_str());
-  const std::vector<std::string> warnings = vxl_warning_texts(vxl_check(map));
+  const std::vector<std::string> warnings = vxl_warning_texts(vxl_check(map, side));
   for (const std::string& warning : warnings) std::printf("%s: warning: %s\n", path.c_str(), warning.c_str());
   return !(strict && !warnings.empty());
 }
 
 int run_check(const CheckOptions& options) {
+  Options turned;
+  if (const auto error = set_setting(turned, "fort", options.fort)) return report_usage_error("check", *error);
   bool all_good = true;
-  for (const std::string& file : options.files) all_good = check_file(file, options.strict) && all_good;
+  for (const std::string& file : options.files)
+    all_good = check_file(file, options.strict, turned.fort_side) && all_good;
   if (!standard_output_written()) return EXIT_BAD_FILE;
   return all_good ? 0 : EXIT_BAD_FILE;
 }
@@ -56,6 +61,10 @@ void add_check_command(CommandLine& commands) {
   CLI::App& check = commands.add_command("check", DESCRIPTION, [options] { return run_check(*options); });
   check.footer(EXIT_STATUSES);
   check.add_flag("-s,--strict", options->strict, "warnings make the exit status 1 as well");
+  check.add_option("--fort", options->fort,
+                   "the side the map's fort was turned to (east, the default, west, north or south): where "
+                   "the start regions are looked for")
+      ->type_name("SIDE");
   add_map_operands(check, options->files, "the maps to check; - reads one from standard input");
 }
 

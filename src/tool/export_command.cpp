@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "export/export.h"
+#include "tool/settings_options.h"
+#include "zorv/settings.hpp"
 #include "tool/tool.h"
 
 namespace zorv {
@@ -72,6 +74,8 @@ int run_export(const ExportArguments& arguments) {
     return usage_error("--format must be vox, heightmap, colormap or txt, not '" + format + "'");
   if (arguments.surface && format != "vox") return usage_error("--surface applies only to --format vox");
   if (arguments.seed && format != "txt") return usage_error("--seed applies only to --format txt");
+  if (!settings_arguments(arguments.settings).empty() && format != "txt")
+    return usage_error("the map's settings apply only to --format txt");
 
   VxlMap map;
   uint64_t file_bytes = 0;
@@ -94,7 +98,7 @@ int run_export(const ExportArguments& arguments) {
   } else if (format == "colormap") {
     bytes = colour_map_png(map);
   } else {
-    bytes = server_txt(map_name_from_path(arguments.output), arguments.seed);
+    bytes = server_txt(map_name_from_path(arguments.output), arguments.seed, arguments.settings);
   }
   if (const std::error_code error = write_file_bytes(arguments.output, bytes)) {
     report_file_error(arguments.output, "cannot write: " + error.message());
@@ -107,7 +111,9 @@ int run_export(const ExportArguments& arguments) {
 void add_export_command(CommandLine& commands) {
   auto arguments = std::make_shared<ExportArguments>();
   auto seed_text = std::make_shared<std::string>();
-  CLI::App& command = commands.add_command("export", DESCRIPTION, [arguments, seed_text] {
+  auto settings = std::make_shared<SettingTexts>();
+  CLI::App& command = commands.add_command("export", DESCRIPTION, [arguments, seed_text, settings] {
+    if (const auto error = read_settings(*settings, arguments->settings)) return usage_error(*error);
     if (!seed_text->empty()) {
       int32_t seed = 0;
       if (!parse_seed(*seed_text, seed)) return usage_error("--seed must be a whole number, not '" + *seed_text + "'");
@@ -123,6 +129,8 @@ void add_export_command(CommandLine& commands) {
   command.add_flag("--surface", arguments->surface, "vox: only the voxels with an air neighbour (a lighter file)");
   command.add_option("--seed", *seed_text, "txt: the seed the map was made from, named in the description")
       ->type_name("SEED");
+  // How the map was made, for the .txt's description and its start regions.
+  add_setting_options(command, *settings);
 }
 
 }  // namespace zorv

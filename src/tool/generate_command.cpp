@@ -3,6 +3,7 @@
 
 #include "batch/batch.h"
 #include "batch/map_files.h"
+#include "tool/settings_options.h"
 #include "tool/tool.h"
 
 namespace zorv {
@@ -25,16 +26,18 @@ const char* const DESCRIPTION =
     "are still made.";
 
 struct GenerateArguments {
+  SettingTexts settings;
   std::vector<std::string> words;
   MapFileSettings files;
   int jobs = 0;
   bool quiet = false;
 };
 
-int run_generate(const GenerateArguments& arguments) {
+int run_generate(GenerateArguments& arguments) {
   SeedList seeds;
   std::string error;
   if (!read_seed_words(arguments.words, seeds, error)) return report_usage_error("generate", error);
+  if (const auto bad = read_settings(arguments.settings, arguments.files.options)) return report_usage_error("generate", *bad);
   if (seeds.size() > 1 && !names_each_seed(arguments.files.pattern))
     return report_usage_error("generate", "-o " + arguments.files.pattern +
                                               " would hold every map in one file: name {seed} in it when more "
@@ -67,7 +70,7 @@ void add_generate_command(CommandLine& commands) {
                     "paint the outlines of the two start regions (zorvgen -d)");
   generate.add_flag("--skip-existing", arguments->files.skip_existing,
                     "leave a target that already holds a complete map alone (decoded to check)");
-  add_map_setting_options(generate, arguments->files.options);
+  add_setting_options(generate, arguments->settings);
   add_jobs_option(generate, arguments->jobs);
   generate.add_flag("-q,--quiet", arguments->quiet, "no progress on standard error");
 }

@@ -65,8 +65,8 @@ int run_render(const RenderOptions& options) {
   const Picture picture = picture_of_map(map, settings);
   if (options.output == STANDARD_STREAM) {
     if (!write_standard_output(encode_png(picture))) return EXIT_BAD_FILE;
-  } else if (!write_png(picture, options.output, message)) {
-    report_file_error(options.output, "cannot write: " + message);
+  } else if (const std::error_code error = write_png(picture, options.output)) {
+    report_file_error(options.output, "cannot write: " + error.message());
     return EXIT_BAD_FILE;
   }
   return 0;

@@ -1,5 +1,4 @@
 #include "tool/tool.h"
-#include "zorv/settings.hpp"
 
 namespace zorv {
 
@@ -32,21 +31,6 @@ CLI::Validator whole_number_from(int low, int high) {
                text + "'";
       },
       "");
-}
-
-void add_map_setting_options(CLI::App& command, Options& options) {
-  const auto setting = [&options](const char* name) {
-    return [&options, name](const std::string& text) {
-      if (const auto error = set_setting(options, name, text)) throw CLI::ValidationError(*error);
-    };
-  };
-  command.add_option_function<std::string>("--fort", setting("fort"), "the side the fort stands on: east (the default), west, north or south")
-      ->type_name("SIDE");
-  command.add_option_function<std::string>("--relief", setting("relief"), "height of the relief, 0.25 to 4 (default: 1)")
-      ->type_name("F");
-  command.add_option_function<std::string>("--trees", setting("trees"), "density of plants, 0 to 3 (default: 1)")
-      ->type_name("F");
-  command.add_flag_callback("--no-fort", [&options] { options.no_fort = true; }, "leave the fort out");
 }
 
 void add_jobs_option(CLI::App& command, int& jobs) {

@@ -5,6 +5,7 @@
 #include "batch/batch.h"
 #include "batch/map_pictures.h"
 #include "picture/picture.h"
+#include "tool/settings_options.h"
 #include "tool/tool.h"
 
 namespace zorv {
@@ -23,6 +24,7 @@ const char* const DESCRIPTION =
 constexpr double MOST_SHEET_PIXELS = 64.0 * 1024 * 1024;
 
 struct SheetArguments {
+  SettingTexts settings;
   std::vector<std::string> files;
   std::vector<std::string> seed_lists;
   std::string output;
@@ -71,6 +73,7 @@ int run_sheet(SheetArguments& arguments) {
     seeds = parse.seeds;
   }
   if (arguments.files.empty() && seeds.empty()) return report_usage_error("sheet", "no FILE given, and no --seeds");
+  if (const auto bad = read_settings(arguments.settings, arguments.pictures.options)) return report_usage_error("sheet", *bad);
   arguments.pictures.view.iso = arguments.view == "iso";
   const double count = static_cast<double>(arguments.files.size()) + static_cast<double>(seeds.size());
   const int columns = arguments.columns ? arguments.columns : std::max(1, static_cast<int>(std::ceil(std::sqrt(count))));
@@ -91,9 +94,8 @@ int run_sheet(SheetArguments& arguments) {
     }
   }
   if (!seeds.empty() && !add_seed_tiles(arguments, seeds, tiles, all_good)) return EXIT_INTERRUPTED;
-  std::string message;
-  if (!write_png(compose_sheet(tiles, columns, arguments.pictures.tile), arguments.output, message)) {
-    report_file_error(arguments.output, "cannot write: " + message);
+  if (const std::error_code error = write_png(compose_sheet(tiles, columns, arguments.pictures.tile), arguments.output)) {
+    report_file_error(arguments.output, "cannot write: " + error.message());
     return EXIT_BAD_FILE;
   }
   return all_good ? 0 : EXIT_BAD_FILE;
@@ -128,7 +130,7 @@ void add_sheet_command(CommandLine& commands) {
       ->type_name("PIXELS")
       ->check(whole_number_from(32, 1024));
   sheet.add_flag("--start-regions", arguments->pictures.view.start_regions, "mark the two start regions");
-  add_map_setting_options(sheet, arguments->pictures.options);
+  add_setting_options(sheet, arguments->settings);
   add_jobs_option(sheet, arguments->jobs);
   sheet.add_flag("-q,--quiet", arguments->quiet, "no progress on standard error");
 }

@@ -3,6 +3,7 @@
 
 #include "batch/batch.h"
 #include "survey/survey.h"
+#include "tool/settings_options.h"
 #include "tool/tool.h"
 
 namespace zorv {
@@ -21,6 +22,7 @@ std::string description() {
 }
 
 struct SurveyArguments {
+  SettingTexts settings;
   std::vector<std::string> words;
   Options options;
   bool csv = false;
@@ -42,10 +44,11 @@ SeedWorker survey_worker(const SurveyArguments& arguments) {
   };
 }
 
-int run_survey(const SurveyArguments& arguments) {
+int run_survey(SurveyArguments& arguments) {
   SeedList seeds;
   std::string error;
   if (!read_seed_words(arguments.words, seeds, error)) return report_usage_error("survey", error);
+  if (const auto bad = read_settings(arguments.settings, arguments.options)) return report_usage_error("survey", *bad);
   if (arguments.csv && arguments.json) return report_usage_error("survey", "give --csv or --json, not both");
   if (!arguments.json) std::fputs(survey_csv_header().c_str(), stdout);
   BatchSettings batch;
@@ -74,7 +77,7 @@ void add_survey_command(CommandLine& commands) {
   survey.add_flag("--json", arguments->json, "one JSON object per line instead");
   survey.add_flag("--start-regions", arguments->options.start_regions,
                   "survey the maps with the start-region outlines painted (only sha256 changes)");
-  add_map_setting_options(survey, arguments->options);
+  add_setting_options(survey, arguments->settings);
   add_jobs_option(survey, arguments->jobs);
   survey.add_flag("-q,--quiet", arguments->quiet, "no progress on standard error");
 }

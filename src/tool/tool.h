@@ -30,6 +30,7 @@ struct ExportArguments {
   std::string format;  // vox, heightmap, colormap or txt; empty: from the output's extension
   bool surface = false;         // .vox: only voxels with an air neighbour
   std::optional<int32_t> seed;  // .txt: the seed the map was made from, when known
+  Options settings;             // .txt: the settings it was made with
 };
 int run_export(const ExportArguments& arguments);
 
@@ -49,9 +50,6 @@ bool read_seed_words(const std::vector<std::string>& words, SeedList& seeds, std
 void add_jobs_option(CLI::App& command, int& jobs);
 // CLI11 checks: a whole number from low to high.
 CLI::Validator whole_number_from(int low, int high);
-// --fort SIDE, --relief F, --trees F and --no-fort into options, read and
-// checked by the library's set_setting.
-void add_map_setting_options(CLI::App& command, Options& options);
 extern const char* const BATCH_EXIT_STATUSES;
 // The exit status of a batch stopped by Ctrl-C.
 constexpr int EXIT_INTERRUPTED = 130;

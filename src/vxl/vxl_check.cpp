@@ -7,11 +7,6 @@
 
 namespace zorv {
 
-const VxlRegion vxl_start_regions[2] = {
-    {"blue", 16, 128, 128, 384},
-    {"green", 384, 495, 128, 384},
-};
-
 namespace {
 
 constexpr uint64_t BOTTOM_LAYER = 1ull << (VXL_HEIGHT - 1);
@@ -98,14 +93,15 @@ void check_floating(const VxlMap& map, VxlWarnings& warnings) {
 
 // A region whose every column tops out at the bottom layer (or has no solid
 // voxel at all) gives the players nothing to stand on but the floor.
-void check_start_regions(const VxlMap& map, VxlWarnings& warnings) {
-  for (const VxlRegion& region : vxl_start_regions) {
+void check_start_regions(const VxlMap& map, FortSide side, VxlWarnings& warnings) {
+  for (const StartRegion& start : START_REGIONS) {
+    const Rect region = turn_rect(start.area, side);
     if (region.x1 >= map.size_x || region.y1 >= map.size_y) continue;
     bool flat = true;
     for (int y = region.y0; y <= region.y1 && flat; ++y)
       for (int x = region.x0; x <= region.x1 && flat; ++x)
         flat = (map.solid[map.column_index(x, y)] & ~BOTTOM_LAYER) == 0;
-    if (flat) warnings.flat_start_regions.push_back(region.name);
+    if (flat) warnings.flat_start_regions.push_back(start.name);
   }
 }
 
@@ -123,11 +119,11 @@ void check_empty_top_lists(const VxlMap& map, VxlWarnings& warnings) {
 
 }  // namespace
 
-VxlWarnings vxl_check(const VxlMap& map) {
+VxlWarnings vxl_check(const VxlMap& map, FortSide side) {
   VxlWarnings warnings;
   check_bottom(map, warnings);
   check_floating(map, warnings);
-  check_start_regions(map, warnings);
+  check_start_regions(map, side, warnings);
   check_empty_top_lists(map, warnings);
   return warnings;
 }

@@ -8,16 +8,10 @@
 #include <vector>
 
 #include "vxl/vxl.h"
+#include "zorv/layout.hpp"
 
 namespace zorv {
 
-// A start region as zorvgen -d outlines it, inclusive coordinates.
-struct VxlRegion {
-  const char* name;
-  int x0, x1, y0, y1;
-};
-
-extern const VxlRegion vxl_start_regions[2];
 
 struct VxlWarnings {
   uint64_t columns_without_bottom = 0;
@@ -39,7 +33,9 @@ struct VxlWarnings {
   }
 };
 
-VxlWarnings vxl_check(const VxlMap& map);
+// The start regions are looked for where a map made with its fort on that
+// side has them (a file does not say how its map was turned).
+VxlWarnings vxl_check(const VxlMap& map, FortSide side = FortSide::east);
 
 // One line per kind of warning, without the file name.
 std::vector<std::string> vxl_warning_texts(const VxlWarnings& warnings);

@@ -77,4 +77,19 @@ TEST(ServerTxtFile, NamesTheStartRegionsInAComment) {
   EXPECT_NE(text.find("#   green: x 384..495, y 128..384\n"), std::string::npos) << text;
 }
 
+// A map made with settings says so, and its start regions are where the
+// turned map has them.
+TEST(ServerTxtFile, NamesTheSettingsAndTurnsTheStartRegions) {
+  zorv::Options settings;
+  settings.fort_side = zorv::FortSide::north;
+  settings.relief = 2;
+  const std::vector<uint8_t> bytes = zorv::server_txt("m", 7, settings);
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(text.find("description = ('A map made by zorvgen from seed 7 with --fort north --relief 2.')\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("#   blue: x 128..384, y 383..495\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("#   green: x 128..384, y 16..127\n"), std::string::npos) << text;
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "export/export.h"
 #include "maps.h"
+#include "support/test_support.h"
 #include "vxl/fixture.h"
 
 using namespace zorv;

@@ -2,11 +2,14 @@
 // call per sample, for every lattice pattern the terrain's layers make.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "random/noise.h"
 #include "random/rng.h"
+#include "support/test_support.h"
 
 using namespace zorv;
 
@@ -18,6 +21,13 @@ struct RowCase {
 };
 
 class NoiseRow : public ::testing::TestWithParam<RowCase> {};
+
+// "frequency_16_z_63_999996": z in its shortest exact spelling.
+std::string row_case_name(const RowCase& row) {
+  char z[32];
+  const auto end = std::to_chars(z, z + sizeof z, row.z).ptr;
+  return case_name("frequency_" + std::to_string(row.frequency) + "_z_" + std::string(z, end));
+}
 
 TEST_P(NoiseRow, EqualsNoise3AtEverySample) {
   const int32_t f = GetParam().frequency;
@@ -40,7 +50,8 @@ TEST_P(NoiseRow, EqualsNoise3AtEverySample) {
 INSTANTIATE_TEST_SUITE_P(EveryFrequency, NoiseRow,
                          ::testing::Values(RowCase{2, 0.0f}, RowCase{4, 17.25f}, RowCase{8, 3.14159f},
                                            RowCase{16, 63.999996f}, RowCase{32, 64.0f}, RowCase{64, 0.5f},
-                                           RowCase{128, 41.77f}, RowCase{256, 12.0f}, RowCase{256, 7.3f}));
+                                           RowCase{128, 41.77f}, RowCase{256, 12.0f}, RowCase{256, 7.3f}),
+                         [](const auto& info) { return row_case_name(info.param); });
 
 // Rows need not follow the terrain's pattern: irregular, negative and
 // repeating coordinates, cells of one sample and long runs.

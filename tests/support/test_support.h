@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "random/rng.h"
@@ -27,6 +28,9 @@ std::string sha256_of_file(const std::string& path);
 std::string sha256_of_bytes(const uint8_t* data, size_t size);
 // Size of a file in bytes, or -1.
 long long file_size(const std::string& path);
+
+// A test case's description as a gtest name: letters and digits, the rest '_'.
+std::string case_name(std::string_view description);
 
 // Every voxel of test_map() air with colour 0, as a new map starts.
 void clear_map();

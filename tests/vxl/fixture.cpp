@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -78,12 +77,6 @@ VxlMap decode_or_fail(const std::vector<uint8_t>& bytes, int size_x, int size_y)
   VxlFault fault;
   EXPECT_TRUE(vxl_decode(bytes.data(), bytes.size(), size_x, size_y, map, fault)) << vxl_fault_text(fault);
   return map;
-}
-
-std::string case_name(const char* description) {
-  std::string name;
-  for (const char* c = description; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  return name;
 }
 
 }  // namespace zorv

@@ -30,9 +30,6 @@ std::vector<uint8_t> write_fixture_file(const std::string& path);
 std::vector<uint8_t> read_bytes(const std::string& path);
 void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
-// A test case's description as a gtest name: letters and digits, the rest '_'.
-std::string case_name(const char* description);
-
 // A decoded map or a failed test.
 VxlMap decode_or_fail(const std::vector<uint8_t>& bytes, int size_x = VXL_DEFAULT_SIZE, int size_y = VXL_DEFAULT_SIZE);
 

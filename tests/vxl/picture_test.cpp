@@ -67,8 +67,8 @@ class FixturePicture : public ::testing::Test {
     delete dir_;
   }
   DecodedPng written(const Picture& picture) {
-    std::string error;
-    EXPECT_TRUE(write_png(picture, dir_->file("picture.png"), error)) << error;
+    const std::error_code error = write_png(picture, dir_->file("picture.png"));
+    EXPECT_FALSE(error) << error.message();
     return read_png(dir_->file("picture.png"));
   }
   static TempDir* dir_;
@@ -194,9 +194,7 @@ TEST_F(FixturePicture, FailedWriteKeepsTheOldPictureAndLeavesNoTemporary) {
 }
 
 TEST_F(FixturePicture, WritingIntoAMissingFolderFailsAndLeavesNoFile) {
-  std::string error;
-  EXPECT_FALSE(write_png(render_top_view(*map_), dir_->file("missing/picture.png"), error));
-  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(write_png(render_top_view(*map_), dir_->file("missing/picture.png")), std::errc::no_such_file_or_directory);
   EXPECT_EQ(file_size(dir_->file("missing/picture.png")), -1);
 }
 

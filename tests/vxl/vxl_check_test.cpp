@@ -85,6 +85,7 @@ struct RegionCase {
   const char* name;
   int x, y;  // one column raised above the bottom layer
   std::vector<std::string> flat;
+  FortSide side = FortSide::east;  // how the map was turned
 };
 
 // The regions run to x 128 and y 384 inclusive, as zorvgen -d outlines them.
@@ -95,6 +96,10 @@ const std::vector<RegionCase> REGIONS = {
     {"raised at the green region's first corner", 384, 128, {"blue"}},
     {"raised at the green region's far corner", 495, 384, {"blue"}},
     {"raised just past the green region", 496, 300, {"blue", "green"}},
+    // Turned with the fort to the north, the blue region lies at x 128..384, y 383..495.
+    {"raised in the blue region of a map turned north", 200, 450, {"green"}, FortSide::north},
+    {"raised where the blue region is unturned, turned north", 100, 200, {"blue", "green"}, FortSide::north},
+    {"raised in the green region of a map turned west", 100, 200, {"blue"}, FortSide::west},
 };
 
 class StartRegion : public ::testing::TestWithParam<RegionCase> {};
@@ -103,7 +108,7 @@ TEST_P(StartRegion, IsFlatWhenEveryColumnTopsOutAtTheBottomLayer) {
   VxlMap map = vxl_empty_map(512, 512);
   for (int k = 0; k < map.columns(); ++k) map.solid[k] = vxl_bits(63, 64);
   map.solid[map.column_index(GetParam().x, GetParam().y)] = vxl_bits(62, 64);
-  EXPECT_EQ(vxl_check(map).flat_start_regions, GetParam().flat);
+  EXPECT_EQ(vxl_check(map, GetParam().side).flat_start_regions, GetParam().flat);
 }
 
 INSTANTIATE_TEST_SUITE_P(Vxl, StartRegion, ::testing::ValuesIn(REGIONS),

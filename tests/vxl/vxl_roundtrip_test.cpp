@@ -60,7 +60,11 @@ TEST_P(GeneratedMap, DecodesToTheWrittenMapAndReencodesToTheSameBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Vxl, GeneratedMap,
-                         ::testing::Values(GeneratedCase{1, 0}, GeneratedCase{2, 1}, GeneratedCase{0xdeadbeefu, 0}));
+                         ::testing::Values(GeneratedCase{1, 0}, GeneratedCase{2, 1}, GeneratedCase{0xdeadbeefu, 0}),
+                         [](const auto& info) {
+                           return "seed_" + std::to_string(info.param.seed) +
+                                  (info.param.debug_regions ? "_start_regions" : "");
+                         });
 
 TEST(FixtureMap, DecodesToTheWrittenMapAndReencodesToTheSameBytes) {
   TempDir dir;
