@@ -4,4 +4,5 @@
 #include "zorv/generator.hpp"
 #include "zorv/layout.hpp"
 #include "zorv/map.hpp"
+#include "zorv/seeds.hpp"
 #include "zorv/settings.hpp"

@@ -46,26 +46,29 @@ void draw_inner_walls(Map& map, const HallGrid& g) {
 // The test draw is made even when the door is certain. A segment too short
 // for a two-column door gets none and spends no position draw: a position in
 // an empty range would lie outside the wall, and possibly outside the map.
-bool door_position(Random& random, int32_t percent, int32_t lo, int32_t hi, int32_t* position) {
+bool door_position(Random& random, int32_t percent, int32_t lo, int32_t hi, int32_t* position, int* narrow_doors) {
   const uint32_t test = random.rand_u32();
   if (test % 100 >= static_cast<uint32_t>(percent)) return false;
-  if (hi < lo) return false;
+  if (hi < lo) {
+    if (narrow_doors) ++*narrow_doors;
+    return false;
+  }
   *position = rand_range(random, lo, hi);
   return true;
 }
 
-void cut_doors(Map& map, Random& random, const HallGrid& g) {
+void cut_doors(Map& map, Random& random, const HallGrid& g, int* narrow_doors) {
   for (int i = 0; i <= 3; ++i) {
     for (int j = 0; j <= 3; ++j) {
       int32_t at = 0;
       if (i < 3) {
         const int32_t percent = (j == 0 || j == 3) ? 100 : 70;
-        if (door_position(random, percent, g.xs[i] + 2, g.xs[i + 1] - 2, &at))
+        if (door_position(random, percent, g.xs[i] + 2, g.xs[i + 1] - 2, &at, narrow_doors))
           fill_box(map, at, g.ys[j], at + 1, g.ys[j] + 1, FLOOR_TOP + 1, 10, 0);
       }
       if (j < 3) {
         const int32_t percent = (i == 0 || i == 3) ? 100 : 80;
-        if (door_position(random, percent, g.ys[j] + 2, g.ys[j + 1] - 2, &at))
+        if (door_position(random, percent, g.ys[j] + 2, g.ys[j + 1] - 2, &at, narrow_doors))
           fill_box(map, g.xs[i], at, g.xs[i] + 1, at + 1, FLOOR_TOP + 1, 10, 0);
       }
     }
@@ -109,7 +112,7 @@ void build_keep(Map& map, int32_t b, int32_t c, int32_t d, int32_t e) {
   fill_box(map, b + 1, d + 1, c, e, 21, 23, LIGHT_GREY);
 }
 
-void build_hall(Map& map, Random& random, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+void build_hall(Map& map, Random& random, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int* narrow_doors) {
   HallGrid g{};
   g.xs[0] = x0;
   g.xs[1] = jittered_third(random, x0, x1);
@@ -120,7 +123,7 @@ void build_hall(Map& map, Random& random, int32_t x0, int32_t y0, int32_t x1, in
   g.xs[3] = x1;
   g.ys[3] = y1;
   draw_inner_walls(map, g);
-  cut_doors(map, random, g);
+  cut_doors(map, random, g, narrow_doors);
   place_cell_centres(random, &g);
   cover_rooms(map, random, g);
   build_keep(map, g.xs[1], g.xs[2], g.ys[1], g.ys[2]);
@@ -156,12 +159,13 @@ void build_courtyard(Map& map, Random& random, int32_t x0, int32_t y0, int32_t x
 
 }  // namespace
 
-void build_enclosure(Map& map, Random& random, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int courtyard) {
+void build_enclosure(Map& map, Random& random, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int courtyard,
+                     int* narrow_doors) {
   build_shell(map, x0, y0, x1, y1);
   if (courtyard)
     build_courtyard(map, random, x0, y0, x1, y1);
   else
-    build_hall(map, random, x0, y0, x1, y1);
+    build_hall(map, random, x0, y0, x1, y1, narrow_doors);
 }
 
 }  // namespace zorv

@@ -18,8 +18,11 @@ void draw_stair(Map& map, int32_t x, int32_t y, int32_t zlow, int32_t ztop, int3
                 uint32_t colour);
 int32_t rand_range(Random& random, int32_t lo, int32_t hi);
 
-void build_enclosure(Map& map, Random& random, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int courtyard);
+// With narrow_doors, adds the walls of a hall whose door was due but which
+// are too short for one (counting changes no draw).
+void build_enclosure(Map& map, Random& random, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int courtyard,
+                     int* narrow_doors = nullptr);
 // The fort reads nothing of the map; it is the last stage to draw.
-void build_fort(Map& map, Random& random);
+void build_fort(Map& map, Random& random, int* narrow_doors = nullptr);
 
 }  // namespace zorv

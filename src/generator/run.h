@@ -6,13 +6,27 @@
 #include "map/map.h"
 #include "random/rng.h"
 #include "terrain/terrain.h"
+#include "vegetation/vegetation.h"
 #include "zorv/generator.hpp"
 
 namespace zorv {
 
+// What a run did, for tools that describe maps. Filling it changes no byte
+// of the map and no draw.
+struct RunCounts {
+  uint64_t terrain_draws = 0;
+  uint64_t vegetation_draws = 0;
+  uint64_t fort_draws = 0;
+  PlantCounts plants;
+  // Hall walls whose door was due but that are too short for a door.
+  int narrow_doors = 0;
+};
+
 // The stream must be seeded already; the map's old contents do not matter.
-// The options' settings must be in range (check_options).
-void generate_map(Map& map, Random& random, TerrainFields& fields, const Options& options);
+// The options' settings must be in range (check_options). With counts, fills
+// them in.
+void generate_map(Map& map, Random& random, TerrainFields& fields, const Options& options,
+                  RunCounts* counts = nullptr);
 
 // Paints the outlines of the two start regions into the colours over every z;
 // solidity stays as it is, so they show only where voxels are solid.

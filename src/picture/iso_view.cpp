@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <bit>
+#include <limits>
 
 #include "picture/picture.h"
 #include "picture/voxel_colour.h"
@@ -35,7 +36,7 @@ class IsoPainter {
       const int x_end = std::min(d, map_.size_x - 1);
       for (int x = std::max(0, d - map_.size_y + 1); x <= x_end; ++x) paint_column(x, d - x);
     }
-    return std::move(picture_);
+    return cropped();
   }
 
  private:
@@ -62,6 +63,10 @@ class IsoPainter {
     for (int face = TOP; face <= RIGHT; ++face) put_shaded(shades[face], colour, FACE_LIGHT[face] * depth);
     const int left = 2 * (x - y) + 2 * (map_.size_y - 1);
     const int top = x + y + 2 * z;
+    painted_left_ = std::min(painted_left_, left);
+    painted_right_ = std::max(painted_right_, left + 3);
+    painted_top_ = std::min(painted_top_, top);
+    painted_bottom_ = std::max(painted_bottom_, top + 3);
     for (int row = 0; row < 4; ++row) {
       uint8_t* pixels = &picture_.rgb[(size_t(top + row) * size_t(picture_.width) + size_t(left)) * 3];
       for (int col = 0; col < 4; ++col)
@@ -69,8 +74,24 @@ class IsoPainter {
     }
   }
 
+  // The frame allows for voxels up to the top layer; maps rarely reach it, so
+  // the rows above the highest painted pixel go (and likewise at the sides).
+  Picture cropped() {
+    if (painted_right_ < painted_left_) return std::move(picture_);
+    Picture crop;
+    crop.width = painted_right_ - painted_left_ + 1;
+    crop.height = painted_bottom_ - painted_top_ + 1;
+    crop.rgb.resize(size_t(crop.width) * size_t(crop.height) * 3);
+    for (int row = 0; row < crop.height; ++row)
+      std::copy_n(&picture_.rgb[(size_t(painted_top_ + row) * size_t(picture_.width) + size_t(painted_left_)) * 3],
+                  size_t(crop.width) * 3, &crop.rgb[size_t(row) * size_t(crop.width) * 3]);
+    return crop;
+  }
+
   const VxlMap& map_;
   Picture picture_;
+  int painted_left_ = std::numeric_limits<int>::max(), painted_top_ = std::numeric_limits<int>::max();
+  int painted_right_ = -1, painted_bottom_ = -1;
 };
 
 }  // namespace

@@ -116,6 +116,10 @@ CLI::App& CommandLine::add_command(const std::string& name, const std::string& d
   return *command;
 }
 
+void CommandLine::take_unplaced_words(CLI::App& command, std::vector<std::string>& words) {
+  word_takers_.emplace_back(&command, &words);
+}
+
 int CommandLine::usage_error(const std::string& message, const CLI::App* command) const {
   return report_usage_error(command ? command->get_name() : "", message);
 }
@@ -147,8 +151,15 @@ int CommandLine::run(int argc, const char* const* argv) {
   }
   for (const auto& [candidate, run] : commands_) {
     if (!candidate->parsed()) continue;
-    const std::string unplaced = unplaced_words_message(candidate->remaining());
-    if (!unplaced.empty()) return usage_error(unplaced, candidate);
+    const auto taker = std::find_if(word_takers_.begin(), word_takers_.end(),
+                                    [&](const auto& entry) { return entry.first == candidate; });
+    if (taker != word_takers_.end()) {
+      *taker->second = candidate->remaining();
+      std::erase(*taker->second, std::string("--"));
+    } else {
+      const std::string unplaced = unplaced_words_message(candidate->remaining());
+      if (!unplaced.empty()) return usage_error(unplaced, candidate);
+    }
     try {
       return run();
     } catch (const std::bad_alloc&) {

@@ -21,6 +21,11 @@ class CommandLine {
   // the exit status.
   CLI::App& add_command(const std::string& name, const std::string& description, std::function<int()> run);
 
+  // The command reads the words no option took itself, in their order: seed
+  // lists, where "-5" and "-10--1" are seeds, not options. The words arrive
+  // before run is called ("--" left out); the command reports any it cannot use.
+  void take_unplaced_words(CLI::App& command, std::vector<std::string>& words);
+
   // Parses argv and runs the command it names; returns the exit status.
   int run(int argc, const char* const* argv);
 
@@ -29,6 +34,7 @@ class CommandLine {
 
   CLI::App app_;
   std::vector<std::pair<CLI::App*, std::function<int()>>> commands_;
+  std::vector<std::pair<const CLI::App*, std::vector<std::string>*>> word_takers_;
 };
 
 }  // namespace zorv

@@ -9,6 +9,9 @@ void add_info_command(CommandLine& commands);
 void add_render_command(CommandLine& commands);
 void add_export_command(CommandLine& commands);
 void add_import_command(CommandLine& commands);
+void add_generate_command(CommandLine& commands);
+void add_survey_command(CommandLine& commands);
+void add_sheet_command(CommandLine& commands);
 
 void add_commands(CommandLine& commands) {
   add_check_command(commands);
@@ -16,6 +19,9 @@ void add_commands(CommandLine& commands) {
   add_render_command(commands);
   add_export_command(commands);
   add_import_command(commands);
+  add_generate_command(commands);
+  add_survey_command(commands);
+  add_sheet_command(commands);
 }
 
 }  // namespace zorv

@@ -14,7 +14,8 @@ namespace {
 const char* const DESCRIPTION =
     "a top-down or isometric preview picture of a map\n"
     "Draws a preview picture of a map as PNG: a top-down overview (each column's\n"
-    "topmost voxel, shaded by height) or an isometric bird's-eye view.";
+    "topmost voxel, hill-shaded so that relief shows) or an isometric bird's-eye\n"
+    "view cropped to the map.";
 
 const char* const EXIT_STATUSES =
     "Exit status: 0 on success, 1 if the map is malformed or cannot be read or\n"
@@ -26,6 +27,7 @@ struct RenderOptions {
   std::string view = "top";
   int scale = 1;
   std::string format;  // empty: from the picture's name
+  ViewSettings settings;
 };
 
 bool ends_with_png(const std::string& name) {
@@ -57,8 +59,10 @@ int run_render(const RenderOptions& options) {
     report_file_error(display_name(options.file, "standard input"), message);
     return EXIT_BAD_FILE;
   }
-  const Picture picture =
-      scale_picture(options.view == "iso" ? render_iso_view(map) : render_top_view(map), options.scale);
+  ViewSettings settings = options.settings;
+  settings.iso = options.view == "iso";
+  settings.scale = options.scale;
+  const Picture picture = picture_of_map(map, settings);
   if (options.output == STANDARD_STREAM) {
     if (!write_standard_output(encode_png(picture))) return EXIT_BAD_FILE;
   } else if (const std::error_code error = write_png(picture, options.output)) {
@@ -99,6 +103,10 @@ void add_render_command(CommandLine& commands) {
   render.add_option("-s,--scale", options->scale, "draw every pixel as N x N pixels, 1 to 4 (default: 1)")
       ->type_name("N")
       ->check(whole_number_up_to_max_scale());
+  render.add_flag("--start-regions", options->settings.start_regions,
+                  "mark the two start regions, as zorvgen -d paints them");
+  render.add_option("--label", options->settings.label, "write TEXT in the picture's top-left corner")
+      ->type_name("TEXT");
   render.add_option("-f,--format", options->format, "the picture's format, whatever its name: png")
       ->type_name("png")
       ->check(CLI::Validator(

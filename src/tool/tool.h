@@ -12,6 +12,7 @@
 #include "tool/command_line.h"
 #include "vxl/vxl.h"
 #include "zorv/generator.hpp"
+#include "zorv/seeds.hpp"
 
 namespace zorv {
 
@@ -39,6 +40,19 @@ struct ImportArguments {
   std::string output;   // the VXL map to write
 };
 int run_import(const ImportArguments& arguments);
+
+// generate, survey and sheet: what their command lines share.
+// The seed words of a command that takes them from CommandLine::take_unplaced_words:
+// any other word starting with '-' is an unknown option. On failure returns
+// false with the message.
+bool read_seed_words(const std::vector<std::string>& words, SeedList& seeds, std::string& error);
+// --jobs N: 1 to 1024.
+void add_jobs_option(CLI::App& command, int& jobs);
+// CLI11 checks: a whole number from low to high.
+CLI::Validator whole_number_from(int low, int high);
+extern const char* const BATCH_EXIT_STATUSES;
+// The exit status of a batch stopped by Ctrl-C.
+constexpr int EXIT_INTERRUPTED = 130;
 
 // Adds every command of zorvtool, in the order the command list shows them.
 void add_commands(CommandLine& commands);

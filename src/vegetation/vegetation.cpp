@@ -35,7 +35,12 @@ struct Planting {
   Map& map;
   Random& random;
   const TerrainFields& terrain;
+  PlantCounts* counts;
 };
+
+void count(PlantCounts* counts, uint64_t PlantCounts::*kind) {
+  if (counts) ++(counts->*kind);
+}
 
 // A forward difference in x and a backward one in y.
 bool is_gentle_slope(const TerrainFields& terrain, int32_t px, int32_t py) {
@@ -93,10 +98,13 @@ void visit_grid_point(Planting& p, int32_t x, int32_t y, double density) {
   // The tree draw is spent even where the ground is too high for a tree.
   if (p.random.rand_float() < chance && g + TREE_HEIGHT < MAP_HEIGHT) {
     plant_tree(p, px, py, g);
+    count(p.counts, &PlantCounts::trees);
   } else if (p.random.rand_float() < chance) {
     plant_large_bush(p, px, py, g);
+    count(p.counts, &PlantCounts::large_bushes);
   } else {
     plant_small_bush(p, px, py, g);
+    count(p.counts, &PlantCounts::small_bushes);
   }
 }
 
@@ -112,8 +120,8 @@ double scaled_vegetation_density(int32_t x, double trees) {
   return std::min(vegetation_density(x) * trees, 1.0);
 }
 
-void plant_vegetation(Map& map, Random& random, const TerrainFields& terrain, double trees) {
-  Planting p{map, random, terrain};
+void plant_vegetation(Map& map, Random& random, const TerrainFields& terrain, double trees, PlantCounts* counts) {
+  Planting p{map, random, terrain, counts};
   for (int32_t x = GRID_STEP; x + 7 < MAP_SIZE_X; x += GRID_STEP) {
     // A density of 0 still spends each grid point's density draw.
     const double density = scaled_vegetation_density(x, trees);

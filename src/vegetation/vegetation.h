@@ -9,10 +9,19 @@
 
 namespace zorv {
 
+// What was planted, for tools that describe a map; counting changes no draw.
+struct PlantCounts {
+  uint64_t trees = 0;
+  uint64_t large_bushes = 0;
+  uint64_t small_bushes = 0;
+};
+
 // Reads the terrain's terrain_height and ground_height; writes only plants.
 // trees is Options::trees (0 to 3): every row's density is scaled by it, up
-// to 1; at 1 the vegetation is the usual one.
-void plant_vegetation(Map& map, Random& random, const TerrainFields& terrain, double trees = 1);
+// to 1; at 1 the vegetation is the usual one. With counts, adds what it plants
+// to them.
+void plant_vegetation(Map& map, Random& random, const TerrainFields& terrain, double trees = 1,
+                      PlantCounts* counts = nullptr);
 
 // The chance that a grid point of row x is considered for a plant at all:
 // 0.7 at low x, falling to 0 from x = 498 on.

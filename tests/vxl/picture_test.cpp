@@ -14,6 +14,7 @@
 
 #include "fixture.h"
 #include "support/test_support.h"
+#include "zorv/zorv.hpp"
 
 namespace zorv {
 
@@ -83,14 +84,16 @@ struct PixelCase {
   Rgb expected;
 };
 
-// Top view: colour x (0.7 + 0.3 height / 63), plus 0.04 per voxel (at most 4)
-// that the column stands above its top-left neighbour.
+// Top view: colour x (0.7 + 0.3 height / 63) x hill shading, which is 1 on
+// flat ground; the slope comes from the four neighbours' heights (central
+// differences), lit from the top left at 45 degrees: 0.35 + 0.65 n.l / l.z.
 const std::vector<PixelCase> TOP_PIXELS = {
     {"water, height 0", 50, 200, {34, 67, 134}},
     {"grass, height 10", 20, 20, {48, 96, 36}},
     {"cube top, height 35", 302, 302, {194, 42, 28}},
-    {"cube edge lit from the top left", 300, 300, {230, 49, 33}},
-    {"tower on the corner, height 63", 0, 0, {255, 255, 0}},
+    {"cube edge facing the light: brighter than its top", 300, 300, {201, 43, 29}},
+    {"cube edge facing away: darker", 305, 305, {68, 15, 10}},
+    {"tower on the corner, height 63: falls away to +x and +y", 0, 0, {89, 89, 0}},
 };
 
 TEST_F(FixturePicture, TopViewIsOnePixelPerColumn) {
@@ -193,6 +196,81 @@ TEST_F(FixturePicture, FailedWriteKeepsTheOldPictureAndLeavesNoTemporary) {
 TEST_F(FixturePicture, WritingIntoAMissingFolderFailsAndLeavesNoFile) {
   EXPECT_EQ(write_png(render_top_view(*map_), dir_->file("missing/picture.png")), std::errc::no_such_file_or_directory);
   EXPECT_EQ(file_size(dir_->file("missing/picture.png")), -1);
+}
+
+// Only the bottom layer: voxels at file z 63 fill rows x + y + 126 .. + 3.
+TEST(IsoView, IsCroppedToTheMapsVoxels) {
+  VxlMap map = vxl_empty_map(512, 512);
+  for (int y = 0; y < 512; ++y)
+    for (int x = 0; x < 512; ++x) vxl_set_column(map, x, y, 1ull << 63, 1ull << 63, {0x80408030u});
+  const Picture picture = render_iso_view(map);
+  EXPECT_EQ(picture.width, 2048);
+  EXPECT_EQ(picture.height, 1022 + 4);
+}
+
+// Marked in the decoded file, a map is the map its seed gives with -d.
+TEST(StartRegions, MarkingAFileGivesTheMapPaintedByTheGenerator) {
+  const std::vector<uint8_t> plain = zorv::encode_vxl(zorv::generate(42));
+  zorv::Options painted;
+  painted.start_regions = true;
+  const std::vector<uint8_t> expected = zorv::encode_vxl(zorv::generate(42, painted));
+  VxlMap map;
+  VxlFault fault;
+  ASSERT_TRUE(vxl_decode(plain.data(), plain.size(), 512, 512, map, fault));
+  mark_start_regions(map);
+  EXPECT_TRUE(vxl_encode(map) == expected);
+}
+
+Picture grey_picture(int width, int height) {
+  Picture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.rgb.assign(size_t(width) * size_t(height) * 3, 200);
+  return picture;
+}
+
+// "1" at scale 2 from (4, 4): its glyph's top row is one pixel in column 2.
+TEST(Label, IsWhiteTextOnADarkBoxInTheTopLeftCorner) {
+  Picture picture = grey_picture(100, 40);
+  draw_label(picture, "1", 2);
+  const auto at = [&](int x, int y) { return picture.rgb[(size_t(y) * 100 + size_t(x)) * 3]; };
+  EXPECT_EQ(at(4 + 2 * 2, 4), 255);  // the top of the 1
+  EXPECT_EQ(at(4, 4), 50);           // dark box around it
+  EXPECT_EQ(at(60, 4), 200);         // beyond the box: untouched
+  EXPECT_EQ(at(4, 30), 200);
+}
+
+// 40 pixels at scale 1 hold 6 characters between the paddings.
+TEST(Label, TooLongKeepsItsEnd) {
+  Picture picture = grey_picture(40, 20);
+  draw_label(picture, "maps/zorv-123.vxl", 1);
+  Picture expected = grey_picture(40, 20);
+  draw_label(expected, "...vxl", 1);
+  EXPECT_TRUE(picture.rgb == expected.rgb);
+}
+
+struct SheetCase {
+  int tiles, columns, tile, width, height;
+};
+
+TEST(Sheet, SizeFollowsColumnsAndTiles) {
+  const SheetCase cases[] = {
+      {1, 1, 64, 64, 64}, {4, 2, 64, 128, 128}, {5, 2, 64, 128, 192}, {3, 8, 100, 300, 100}, {100, 10, 32, 320, 320},
+  };
+  for (const SheetCase& c : cases) {
+    std::vector<SheetTile> tiles(size_t(c.tiles), SheetTile{grey_picture(512, 512), "1", ""});
+    const Picture sheet = compose_sheet(tiles, c.columns, c.tile);
+    EXPECT_EQ(sheet.width, c.width) << c.tiles << " tiles in " << c.columns;
+    EXPECT_EQ(sheet.height, c.height) << c.tiles << " tiles in " << c.columns;
+  }
+}
+
+TEST(Sheet, ABadTileIsRed) {
+  const std::vector<SheetTile> tiles = {{grey_picture(512, 512), "good.vxl", ""}, {{}, "bad.vxl", "malformed: x"}};
+  const Picture sheet = compose_sheet(tiles, 2, 64);
+  const auto red_at = [&](int x, int y) { return sheet.rgb[(size_t(y) * size_t(sheet.width) + size_t(x)) * 3]; };
+  EXPECT_EQ(red_at(32, 60), 200);      // the good tile's picture
+  EXPECT_EQ(red_at(64 + 32, 60), 120); // the bad one's red
 }
 
 }  // namespace

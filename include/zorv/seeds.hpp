@@ -1,0 +1,59 @@
+// Seed lists as people write them: "1-100", "7,42,-5", "-10--1". Every tool
+// (and the web page) reads them with this one parser, so a list means the
+// same everywhere.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorv {
+
+// An inclusive run of seeds, first <= last.
+struct SeedRange {
+  std::int32_t first;
+  std::int32_t last;
+  std::uint64_t size() const { return static_cast<std::uint64_t>(std::int64_t{last} - first) + 1; }
+};
+
+// The seeds of a list in the order written; a range is not expanded, so
+// "0-4294967295" costs no memory.
+class SeedList {
+ public:
+  void add(SeedRange range);
+  std::uint64_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  // The seed at position index (0 <= index < size()).
+  std::int32_t at(std::uint64_t index) const;
+  const std::vector<SeedRange>& ranges() const { return ranges_; }
+
+ private:
+  std::vector<SeedRange> ranges_;
+  std::vector<std::uint64_t> starts_;  // position of each range's first seed
+  std::uint64_t size_ = 0;
+};
+
+// A parse: the list, or (when error is not empty) a message naming the bad item.
+struct SeedListParse {
+  SeedList seeds;
+  std::string error;
+  bool ok() const { return error.empty(); }
+};
+
+// Items are separated by commas or white space (a comma may have spaces
+// around it). An item is a seed or a range FIRST-LAST. A seed is a decimal
+// whole number from -2147483648 to 4294967295; values above 2147483647 wrap
+// as zorvgen's -s wraps them (3000000000 is -1294967296). A range runs over
+// the wrapped values and must not run backwards. Never throws but bad_alloc.
+SeedListParse parse_seed_list(std::string_view text);
+
+// The same for several words (as a command line splits them), read as one
+// text with a space between words.
+SeedListParse parse_seed_list(const std::vector<std::string>& words);
+
+// True for a command-line word such as "-5" or "-10--1" that must be read as
+// a seed list rather than an option: '-' followed by a digit.
+bool looks_like_negative_seed_list(std::string_view word);
+
+}  // namespace zorv

@@ -1,0 +1,29 @@
+// Writing the maps of a seed list to files named by a pattern.
+#pragma once
+
+#include <string>
+
+#include "batch/batch.h"
+#include "zorv/generator.hpp"
+
+namespace zorv {
+
+// The target of a seed: every "{seed}" in pattern replaced by the seed.
+std::string seed_file_name(const std::string& pattern, std::int32_t seed);
+bool names_each_seed(const std::string& pattern);
+
+// True if path holds a whole, well-formed 512 x 512 map (decoded to check).
+bool holds_complete_map(const std::string& path);
+
+struct MapFileSettings {
+  std::string pattern;
+  // Whatever the maps are made with; threads is ignored (each job uses one).
+  Options options;
+  bool skip_existing = false;
+};
+
+// One job's worker: one map reused for every seed, written through write_vxl.
+// Throws std::bad_alloc when the map cannot be had.
+SeedWorker map_file_worker(const MapFileSettings& settings);
+
+}  // namespace zorv

@@ -1,0 +1,69 @@
+#include <algorithm>
+
+#include "picture/label_font.h"
+#include "picture/picture.h"
+
+namespace zorv {
+
+namespace {
+
+constexpr int PADDING = 2;  // around the text, in font pixels
+constexpr uint8_t TEXT_GREY = 255;
+
+// A glyph's cell: the glyph and one column of space after it.
+int cell_width(int scale) { return (GLYPH_WIDTH + 1) * scale; }
+
+void darken(Picture& picture, int x0, int y0, int x1, int y1) {
+  for (int y = std::max(0, y0); y < std::min(picture.height, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(picture.width, x1); ++x) {
+      uint8_t* pixel = &picture.rgb[(size_t(y) * size_t(picture.width) + size_t(x)) * 3];
+      for (int channel = 0; channel < 3; ++channel) pixel[channel] = static_cast<uint8_t>(pixel[channel] / 4);
+    }
+}
+
+void draw_glyph(Picture& picture, unsigned char c, int left, int top, int scale) {
+  const uint8_t* rows = glyph_rows(c);
+  for (int row = 0; row < GLYPH_HEIGHT * scale; ++row) {
+    const int y = top + row;
+    if (y < 0 || y >= picture.height) continue;
+    for (int col = 0; col < GLYPH_WIDTH * scale; ++col) {
+      const int x = left + col;
+      if (x < 0 || x >= picture.width || !((rows[row / scale] >> (GLYPH_WIDTH - 1 - col / scale)) & 1)) continue;
+      std::fill_n(&picture.rgb[(size_t(y) * size_t(picture.width) + size_t(x)) * 3], 3, TEXT_GREY);
+    }
+  }
+}
+
+// The text as much as fits in `width` pixels: a long one keeps its end, where
+// file names differ.
+std::string fitted(const std::string& text, int width, int scale) {
+  const size_t room = static_cast<size_t>(std::max(0, (width - 2 * PADDING * scale) / cell_width(scale)));
+  if (text.size() <= room) return text;
+  if (room <= 3) return text.substr(0, room);
+  return "..." + text.substr(text.size() - (room - 3));
+}
+
+void draw_line(Picture& picture, const std::string& text, int top, int scale) {
+  const std::string shown = fitted(text, picture.width, scale);
+  if (shown.empty()) return;
+  const int pad = PADDING * scale;
+  darken(picture, 0, top, static_cast<int>(shown.size()) * cell_width(scale) + 2 * pad - scale,
+         top + GLYPH_HEIGHT * scale + 2 * pad);
+  for (size_t i = 0; i < shown.size(); ++i)
+    draw_glyph(picture, static_cast<unsigned char>(shown[i]), pad + static_cast<int>(i) * cell_width(scale),
+               top + pad, scale);
+}
+
+}  // namespace
+
+void draw_label(Picture& picture, const std::string& text, int scale) { draw_line(picture, text, 0, std::max(1, scale)); }
+
+void draw_text_lines(Picture& picture, const std::vector<std::string>& lines, int top, int scale) {
+  scale = std::max(1, scale);
+  for (const std::string& line : lines) {
+    draw_line(picture, line, top, scale);
+    top += (GLYPH_HEIGHT + 2 * PADDING) * scale;
+  }
+}
+
+}  // namespace zorv

@@ -1,0 +1,23 @@
+#include <bit>
+
+#include "picture/picture.h"
+#include "zorv/layout.hpp"
+
+namespace zorv {
+
+// The generator paints an outline's colour over every z of its columns; in the
+// file that shows as every stored colour of those columns, so the map marked
+// here is the one the same seed gives with the outlines painted.
+void mark_start_regions(VxlMap& map) {
+  for (const StartRegion& region : START_REGIONS) {
+    for (const Rect& run : region.outline)
+      for (int x = run.x0; x <= run.x1 && x < map.size_x; ++x)
+        for (int y = run.y0; y <= run.y1 && y < map.size_y; ++y) {
+          const int column = map.column_index(x, y);
+          const uint32_t first = map.colour_start[column], end = map.colour_start[column + 1];
+          for (uint32_t at = first; at < end; ++at) map.colours[at] = region.outline_colour;
+        }
+  }
+}
+
+}  // namespace zorv

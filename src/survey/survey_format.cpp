@@ -1,0 +1,104 @@
+#include <cstdio>
+
+#include "survey/survey.h"
+
+namespace zorv {
+
+namespace {
+
+enum class Kind { NUMBER, FLAG, TEXT };
+
+struct SurveyColumn {
+  const char* name;
+  const char* meaning;
+  Kind kind;
+  std::string (*value)(const SurveyRow&);
+};
+
+std::string whole(long long value) { return std::to_string(value); }
+
+std::string fraction(double value, int digits) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", digits, value);
+  return text;
+}
+
+// Adding a column here adds it to the CSV, the JSON lines and the help alike.
+const SurveyColumn COLUMNS[] = {
+    {"seed", "the seed, as zorvgen -s takes it", Kind::NUMBER, [](const SurveyRow& r) { return whole(r.seed); }},
+    {"ground_max", "highest ground height (terrain only, no plants or fort), 0 = bottom layer", Kind::NUMBER,
+     [](const SurveyRow& r) { return whole(r.ground_max); }},
+    {"ground_mean", "mean ground height over all columns", Kind::NUMBER,
+     [](const SurveyRow& r) { return fraction(r.ground_mean, 3); }},
+    {"highest_solid", "height of the highest solid voxel (plants and fort included)", Kind::NUMBER,
+     [](const SurveyRow& r) { return whole(r.highest_solid); }},
+    {"water_share", "share of columns whose ground is the bottom layer (water in the game)", Kind::NUMBER,
+     [](const SurveyRow& r) { return fraction(r.water_share, 4); }},
+    {"mean_slope", "mean absolute ground height difference between x and y neighbours", Kind::NUMBER,
+     [](const SurveyRow& r) { return fraction(r.mean_slope, 4); }},
+    {"trees", "trees planted", Kind::NUMBER, [](const SurveyRow& r) { return whole(r.run.plants.trees); }},
+    {"large_bushes", "large bushes planted", Kind::NUMBER,
+     [](const SurveyRow& r) { return whole(r.run.plants.large_bushes); }},
+    {"small_bushes", "small bushes planted", Kind::NUMBER,
+     [](const SurveyRow& r) { return whole(r.run.plants.small_bushes); }},
+    {"narrow_hall", "1 if a hall wall was too short for the door it was due (0 otherwise)", Kind::FLAG,
+     [](const SurveyRow& r) { return whole(r.run.narrow_doors > 0); }},
+    {"terrain_draws", "random draws of the terrain stage", Kind::NUMBER,
+     [](const SurveyRow& r) { return whole(static_cast<long long>(r.run.terrain_draws)); }},
+    {"vegetation_draws", "random draws of the vegetation stage", Kind::NUMBER,
+     [](const SurveyRow& r) { return whole(static_cast<long long>(r.run.vegetation_draws)); }},
+    {"fort_draws", "random draws of the fort stage", Kind::NUMBER,
+     [](const SurveyRow& r) { return whole(static_cast<long long>(r.run.fort_draws)); }},
+    {"blue_ground_mean", "mean ground height in the blue start region", Kind::NUMBER,
+     [](const SurveyRow& r) { return fraction(r.regions[0].ground_mean, 3); }},
+    {"blue_flat_share", "share of blue-region columns whose four neighbours have the same ground height",
+     Kind::NUMBER, [](const SurveyRow& r) { return fraction(r.regions[0].flat_share, 4); }},
+    {"green_ground_mean", "mean ground height in the green start region", Kind::NUMBER,
+     [](const SurveyRow& r) { return fraction(r.regions[1].ground_mean, 3); }},
+    {"green_flat_share", "the same for the green start region", Kind::NUMBER,
+     [](const SurveyRow& r) { return fraction(r.regions[1].flat_share, 4); }},
+    {"sha256", "SHA-256 of the map's VXL file, as zorvgen writes it with the same options", Kind::TEXT,
+     [](const SurveyRow& r) { return r.sha256; }},
+};
+
+}  // namespace
+
+std::string survey_column_help() {
+  std::string help;
+  for (const SurveyColumn& column : COLUMNS) {
+    char line[200];
+    std::snprintf(line, sizeof line, "  %-18s %s\n", column.name, column.meaning);
+    help += line;
+  }
+  return help;
+}
+
+std::string survey_csv_header() {
+  std::string header;
+  for (const SurveyColumn& column : COLUMNS) header.append(header.empty() ? "" : ",").append(column.name);
+  return header + "\n";
+}
+
+std::string survey_csv_row(const SurveyRow& row) {
+  std::string line;
+  for (const SurveyColumn& column : COLUMNS) line.append(line.empty() ? "" : ",").append(column.value(row));
+  return line + "\n";
+}
+
+std::string survey_json_row(const SurveyRow& row) {
+  std::string line = "{";
+  for (const SurveyColumn& column : COLUMNS) {
+    if (line.size() > 1) line += ", ";
+    line.append(1, '"').append(column.name).append("\": ");
+    const std::string value = column.value(row);
+    if (column.kind == Kind::TEXT)
+      line.append(1, '"').append(value).append(1, '"');  // only hex digits: nothing to escape
+    else if (column.kind == Kind::FLAG)
+      line += value == "1" ? "true" : "false";
+    else
+      line += value;
+  }
+  return line + "}\n";
+}
+
+}  // namespace zorv

@@ -1,0 +1,85 @@
+#include <cstdio>
+#include <memory>
+
+#include "batch/batch.h"
+#include "survey/survey.h"
+#include "tool/settings_options.h"
+#include "tool/tool.h"
+
+namespace zorv {
+
+namespace {
+
+std::string description() {
+  return "numbers to choose seeds by, as CSV or JSON: survey SEEDS\n"
+         "zorvtool survey SEEDS... [--csv | --json] [OPTION...]\n"
+         "Prints one row per seed with the numbers a map maker chooses a map by,\n"
+         "computed in memory (no map is written), in the order the seeds are given.\n"
+         "SEEDS as for 'zorvtool generate': 1-100, 7,42,-5, -10--1.\n"
+         "\n"
+         "Columns (heights count voxels above the bottom layer, which is 0):\n" +
+         survey_column_help();
+}
+
+struct SurveyArguments {
+  SettingTexts settings;
+  std::vector<std::string> words;
+  Options options;
+  bool csv = false;
+  bool json = false;
+  int jobs = 0;
+  bool quiet = false;
+};
+
+SeedWorker survey_worker(const SurveyArguments& arguments) {
+  auto surveyor = std::make_shared<Surveyor>();
+  return [surveyor, &arguments](std::uint64_t, std::int32_t seed) {
+    SeedOutcome outcome;
+    SurveyRow row;
+    if (const std::error_code error = surveyor->survey(seed, arguments.options, row))
+      outcome.error = error.message();
+    else
+      outcome.output = arguments.json ? survey_json_row(row) : survey_csv_row(row);
+    return outcome;
+  };
+}
+
+int run_survey(SurveyArguments& arguments) {
+  SeedList seeds;
+  std::string error;
+  if (!read_seed_words(arguments.words, seeds, error)) return report_usage_error("survey", error);
+  if (const auto bad = read_settings(arguments.settings, arguments.options)) return report_usage_error("survey", *bad);
+  if (arguments.csv && arguments.json) return report_usage_error("survey", "give --csv or --json, not both");
+  if (!arguments.json) std::fputs(survey_csv_header().c_str(), stdout);
+  BatchSettings batch;
+  batch.command = "survey";
+  batch.unit = "seeds";
+  batch.jobs = arguments.jobs;
+  batch.quiet = arguments.quiet;
+  batch.output = stdout;
+  stop_batches_on_interrupt();
+  const BatchSummary summary = run_batch(seeds, batch, [&arguments] { return survey_worker(arguments); });
+  const std::string closing = batch_summary_text(summary, batch.unit);
+  if (!closing.empty()) std::fprintf(stderr, "zorvtool: %s\n", closing.c_str());
+  if (!standard_output_written()) return EXIT_BAD_FILE;
+  if (summary.stopped) return EXIT_INTERRUPTED;
+  return summary.ok() ? 0 : EXIT_BAD_FILE;
+}
+
+}  // namespace
+
+void add_survey_command(CommandLine& commands) {
+  auto arguments = std::make_shared<SurveyArguments>();
+  CLI::App& survey = commands.add_command("survey", description(), [arguments] { return run_survey(*arguments); });
+  survey.footer(BATCH_EXIT_STATUSES);
+  commands.take_unplaced_words(survey, arguments->words);
+  survey.add_flag("--csv", arguments->csv, "CSV with a header line (the default)");
+  survey.add_flag("--json", arguments->json, "one JSON object per line instead");
+  survey.add_flag("--start-regions", arguments->options.start_regions,
+                  "survey the maps with the start-region outlines painted (only sha256 changes)");
+  add_setting_options(survey, arguments->settings);
+  add_jobs_option(survey, arguments->jobs);
+  survey.add_flag("-q,--quiet", arguments->quiet, "no progress on standard error");
+}
+
+}  // namespace zorv

@@ -1,0 +1,346 @@
+// generate, survey and sheet end to end: the files they write, their rows and
+// pictures checked against numbers recomputed here from the decoded maps.
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "support/golden_maps.h"
+#include "support/test_support.h"
+#include "vxl/vxl.h"
+#include "zorv/layout.hpp"
+#include "zorv/zorv.hpp"
+
+extern char** environ;
+
+namespace {
+
+using namespace zorv;
+
+struct ToolRun {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string read_text(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<uint8_t> read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+class BatchCommands : public ::testing::Test {
+ protected:
+  std::string path(const std::string& name) const { return dir_.file(name); }
+
+  pid_t start(const char* program, const std::vector<std::string>& words) {
+    std::vector<std::string> argv_words{program};
+    argv_words.insert(argv_words.end(), words.begin(), words.end());
+    std::vector<char*> argv;
+    for (std::string& word : argv_words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, path("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    EXPECT_EQ(posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  }
+
+  ToolRun finish(pid_t pid) {
+    ToolRun result;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = read_text(path("stdout"));
+    result.err = read_text(path("stderr"));
+    return result;
+  }
+
+  ToolRun tool(const std::vector<std::string>& words) { return finish(start(ZORVTOOL_PATH, words)); }
+
+  // The names in the folder, without the captured streams.
+  std::set<std::string> folder(const std::string& name) const {
+    std::set<std::string> names;
+    DIR* dir = opendir(path(name).c_str());
+    for (dirent* entry; dir && (entry = readdir(dir));)
+      if (std::strcmp(entry->d_name, ".") && std::strcmp(entry->d_name, "..")) names.insert(entry->d_name);
+    if (dir) closedir(dir);
+    return names;
+  }
+
+  TempDir dir_;
+};
+
+const GoldenMap& golden(int32_t seed, bool start_regions = false) {
+  static const std::vector<GoldenMap> all = golden_maps();
+  for (const GoldenMap& map : all)
+    if (map.seed == seed && map.start_regions == start_regions) return map;
+  throw std::logic_error("no golden map for the seed");
+}
+
+TEST_F(BatchCommands, GenerateWritesTheGoldenMapsAsZorvgenDoes) {
+  // 3000000000 wraps to -1294967296, as zorvgen's -s wraps it.
+  const ToolRun run = tool({"generate", "1,16,82", "12345", "3000000000", "-o", path("zorv-{seed}.vxl"), "--jobs", "3"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (int32_t seed : {1, 16, 82, 12345, -1294967296})
+    EXPECT_EQ(sha256_of_file(path("zorv-" + std::to_string(seed) + ".vxl")), golden(seed).sha256) << seed;
+  const ToolRun painted = tool({"generate", "-q", "--start-regions", "42", "-o", path("painted-{seed}.vxl")});
+  ASSERT_EQ(painted.status, 0) << painted.err;
+  EXPECT_EQ(painted.err, "");
+  EXPECT_EQ(sha256_of_file(path("painted-42.vxl")), golden(42, true).sha256);
+  const ToolRun zorvgen = finish(start(ZORVGEN_PATH, {"-s", "-1294967296", "-o", path("zorvgen.vxl")}));
+  ASSERT_EQ(zorvgen.status, 0) << zorvgen.err;
+  EXPECT_EQ(sha256_of_file(path("zorvgen.vxl")), sha256_of_file(path("zorv--1294967296.vxl")));
+}
+
+TEST_F(BatchCommands, MapSettingsAreTheLibrarysOptions) {
+  const ToolRun run = tool({"generate", "5,6", "-o", path("{seed}.vxl"), "--relief", "2", "--trees", "0.5", "--fort",
+                            "north", "-q"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  Options options;
+  ASSERT_FALSE(set_setting(options, "relief", "2"));
+  ASSERT_FALSE(set_setting(options, "trees", "0.5"));
+  ASSERT_FALSE(set_setting(options, "fort", "north"));
+  const std::vector<uint8_t> expected = encode_vxl(generate(6, options));
+  EXPECT_EQ(sha256_of_file(path("6.vxl")), sha256_of_bytes(expected.data(), expected.size()));
+}
+
+TEST_F(BatchCommands, GenerateReportsAFailedSeedAndMakesTheOthers) {
+  mkdir(path("maps").c_str(), 0755);
+  mkdir(path("maps/16.vxl").c_str(), 0755);  // a folder where the map should go
+  const ToolRun run = tool({"generate", "1,16,12345", "-o", path("maps/{seed}.vxl"), "-j", "2"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("zorvtool: seed 16: " + path("maps/16.vxl") + ": cannot write: "), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("1 failed, 2 of 3 maps done"), std::string::npos) << run.err;
+  EXPECT_EQ(sha256_of_file(path("maps/1.vxl")), golden(1).sha256);
+  EXPECT_EQ(sha256_of_file(path("maps/12345.vxl")), golden(12345).sha256);
+  EXPECT_EQ(folder("maps"), (std::set<std::string>{"1.vxl", "16.vxl", "12345.vxl"}));
+}
+
+TEST_F(BatchCommands, SkipExistingLeavesCompleteMapsAndRemakesBrokenOnes) {
+  ASSERT_EQ(tool({"generate", "1,16", "-o", path("{seed}.vxl"), "-q"}).status, 0);
+  struct stat before{};
+  stat(path("1.vxl").c_str(), &before);
+  std::vector<uint8_t> cut = read_bytes(path("16.vxl"));
+  cut.resize(cut.size() / 2);
+  write_bytes(path("16.vxl"), cut);
+  const ToolRun run = tool({"generate", "1,16", "-o", path("{seed}.vxl"), "--skip-existing", "-q"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  struct stat after{};
+  stat(path("1.vxl").c_str(), &after);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // not replaced
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(sha256_of_file(path("16.vxl")), golden(16).sha256);
+}
+
+// The second map's target is a pipe: once zorvtool opens it, it is in the
+// middle of that map, which is when the signal comes.
+TEST_F(BatchCommands, InterruptedGenerateLeavesWholeMapsAndNoTemporaryFile) {
+  mkdir(path("maps").c_str(), 0755);
+  ASSERT_EQ(mkfifo(path("maps/16.vxl").c_str(), 0644), 0);
+  const pid_t pid = start(ZORVTOOL_PATH, {"generate", "1,16,82,186", "-o", path("maps/{seed}.vxl"), "--jobs", "1"});
+  const int pipe_end = open(path("maps/16.vxl").c_str(), O_RDONLY);  // waits for the writer
+  ASSERT_GE(pipe_end, 0);
+  kill(pid, SIGINT);
+  std::vector<uint8_t> through_pipe;
+  uint8_t buffer[1 << 16];
+  for (ssize_t got; (got = read(pipe_end, buffer, sizeof buffer)) > 0;) through_pipe.insert(through_pipe.end(), buffer, buffer + got);
+  close(pipe_end);
+  const ToolRun run = finish(pid);
+  EXPECT_EQ(run.status, 130) << run.err;
+  EXPECT_NE(run.err.find("interrupted: 2 of 4 maps done"), std::string::npos) << run.err;
+  EXPECT_EQ(sha256_of_file(path("maps/1.vxl")), golden(1).sha256);
+  EXPECT_EQ(sha256_of_bytes(through_pipe.data(), through_pipe.size()), golden(16).sha256);
+  EXPECT_EQ(folder("maps"), (std::set<std::string>{"1.vxl", "16.vxl"}));
+}
+
+TEST_F(BatchCommands, UsageErrors) {
+  struct Case {
+    std::vector<std::string> words;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"generate", "12abc", "-o", "x-{seed}.vxl"}, "zorvtool: not a seed: '12abc'"},
+      {{"generate", "1-3", "-o", "x.vxl"}, "zorvtool: -o x.vxl would hold every map in one file"},
+      {{"generate", "1-3"}, "zorvtool: --output is required"},
+      {{"generate", "-o", "x-{seed}.vxl"}, "zorvtool: no seeds given"},
+      {{"generate", "5-1", "-o", "x-{seed}.vxl"}, "zorvtool: range runs backwards: '5-1'"},
+      {{"generate", "1", "-o", "x-{seed}.vxl", "--jobs", "0"}, "zorvtool: --jobs: must be a whole number from 1"},
+      {{"survey", "1,,2"}, "zorvtool: empty item after '1'"},
+      {{"survey", "1", "--bogus"}, "zorvtool: unknown option '--bogus'"},
+      {{"sheet", "-o", "s.png"}, "zorvtool: no FILE given, and no --seeds"},
+      {{"sheet", "--seeds", "1", "-o", "s.png", "--tile", "8"}, "zorvtool: --tile: must be a whole number from 32"},
+      {{"generate", "1", "-o"}, "zorvtool: --output needs a value"},
+      {{"sheet", "--seeds", "0-99999", "-o", "s.png"}, "zorvtool: the sheet would have"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = tool(c.words);
+    EXPECT_EQ(run.status, 2) << c.words[1];
+    EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+  }
+}
+
+// Numbers recomputed from a decoded map file. A column's ground is the top of
+// its solid run from the bottom, less the plants standing on it.
+struct FileFigures {
+  int highest_solid = 0;
+  double water_share = 0;
+  double blue_ground_mean = 0;
+  std::string sha256;
+};
+
+bool is_plant_colour(uint32_t colour) {
+  switch (colour & 0xffffffu) {
+    case 0x604020: case 0x507040: case 0x206020: case 0x204020: return true;
+    default: return false;
+  }
+}
+
+// z from the bottom (0) up, as the generator counts.
+int ground_of_column(const VxlMap& map, int x, int y) {
+  const int column = map.column_index(x, y);
+  const uint64_t solid = map.solid[column];
+  int z = 0;  // the bottom run: file z 63 upwards
+  while (z + 1 < VXL_HEIGHT && ((solid >> (62 - z)) & 1)) ++z;
+  while (z > 0 && map.has_colour(column, 63 - z) && is_plant_colour(map.colour_at(column, 63 - z))) --z;
+  return z;
+}
+
+FileFigures figures_of_file(const std::string& path) {
+  const std::vector<uint8_t> bytes = read_bytes(path);
+  VxlMap map;
+  VxlFault fault;
+  FileFigures figures;
+  if (!vxl_decode(bytes.data(), bytes.size(), 512, 512, map, fault)) return figures;
+  figures.sha256 = sha256_of_bytes(bytes.data(), bytes.size());
+  long long water = 0;
+  for (int column = 0; column < map.columns(); ++column) {
+    figures.highest_solid = std::max(figures.highest_solid, 63 - std::countr_zero(map.solid[column]));
+    water += map.solid[column] == (1ull << 63) || ground_of_column(map, column % 512, column / 512) == 0;
+  }
+  figures.water_share = water / double(map.columns());
+  const Rect blue = START_REGIONS[0].area;
+  long long sum = 0;
+  for (int x = blue.x0; x <= blue.x1; ++x)
+    for (int y = blue.y0; y <= blue.y1; ++y) sum += ground_of_column(map, x, y);
+  figures.blue_ground_mean = sum / double(blue.width() * blue.height());
+  return figures;
+}
+
+std::vector<std::map<std::string, std::string>> csv_rows(const std::string& text) {
+  std::vector<std::vector<std::string>> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> cells;
+    std::istringstream cells_in(line);
+    for (std::string cell; std::getline(cells_in, cell, ',');) cells.push_back(cell);
+    lines.push_back(cells);
+  }
+  std::vector<std::map<std::string, std::string>> rows;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    std::map<std::string, std::string> row;
+    for (size_t k = 0; k < lines[0].size() && k < lines[i].size(); ++k) row[lines[0][k]] = lines[i][k];
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST_F(BatchCommands, SurveyRowsAgreeWithTheWrittenMaps) {
+  ASSERT_EQ(tool({"generate", "1,16", "-o", path("{seed}.vxl"), "-q"}).status, 0);
+  const ToolRun run = tool({"survey", "16,1", "-q"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto rows = csv_rows(run.out);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].at("seed"), "16");  // in the order given, whatever finished first
+  for (const auto& row : rows) {
+    const FileFigures file = figures_of_file(path(row.at("seed") + ".vxl"));
+    EXPECT_EQ(row.at("sha256"), file.sha256);
+    EXPECT_EQ(std::stoi(row.at("highest_solid")), file.highest_solid);
+    EXPECT_NEAR(std::stod(row.at("water_share")), file.water_share, 0.00005);
+    // A trunk hidden inside its crown keeps no colour in the file, so the
+    // file's ground reads a little high under a few trees.
+    EXPECT_NEAR(std::stod(row.at("blue_ground_mean")), file.blue_ground_mean, 0.1);
+    EXPECT_EQ(row.at("narrow_hall"), row.at("seed") == "16" ? "1" : "0");  // seed 16 has a narrow hall
+  }
+  EXPECT_EQ(rows[1].at("vegetation_draws"), "22461");  // seed 1's draws, as the design notes give them
+  EXPECT_EQ(rows[1].at("fort_draws"), "221");
+  // A word such as -1294967296 is a seed, not an option.
+  const ToolRun negative = tool({"survey", "-1294967296", "-q", "--json"});
+  EXPECT_NE(negative.out.find(golden(-1294967296).sha256), std::string::npos) << negative.out << negative.err;
+  const ToolRun json = tool({"survey", "1", "--json", "-q"});
+  EXPECT_EQ(json.out.rfind("{\"seed\": 1, \"ground_max\": ", 0), 0u) << json.out;
+  EXPECT_NE(json.out.find("\"narrow_hall\": false"), std::string::npos);
+  EXPECT_NE(json.out.find("\"sha256\": \"" + std::string(golden(1).sha256) + "\"}"), std::string::npos);
+}
+
+struct Png {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+Png read_png(const std::string& path) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  Png png;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return png;
+  image.format = PNG_FORMAT_RGB;
+  png.width = int(image.width);
+  png.height = int(image.height);
+  png.rgb.resize(PNG_IMAGE_SIZE(image));
+  png_image_finish_read(&image, nullptr, png.rgb.data(), 0, nullptr);
+  return png;
+}
+
+TEST_F(BatchCommands, SheetOfSeedsAndFiles) {
+  ASSERT_EQ(tool({"generate", "1", "-o", path("1.vxl"), "-q"}).status, 0);
+  std::vector<uint8_t> cut = read_bytes(path("1.vxl"));
+  cut.resize(1000);
+  write_bytes(path("broken.vxl"), cut);
+  const ToolRun run = tool({"sheet", path("1.vxl"), path("broken.vxl"), "--seeds", "1,2,3", "--columns", "2", "--tile", "64",
+                        "-o", path("sheet.png"), "-q"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find(path("broken.vxl") + ": malformed: "), std::string::npos) << run.err;
+  const Png sheet = read_png(path("sheet.png"));
+  ASSERT_EQ(sheet.width, 2 * 64);
+  ASSERT_EQ(sheet.height, 3 * 64);
+  const auto pixel = [&](int x, int y) { return &sheet.rgb[(size_t(y) * size_t(sheet.width) + size_t(x)) * 3]; };
+  int red = 0;  // the broken file's tile is red where its message leaves room
+  for (int y = 1; y < 63; ++y)
+    for (int x = 65; x < 127; ++x) red += pixel(x, y)[0] == 120 && pixel(x, y)[1] == 16;
+  EXPECT_GT(red, 64);
+  // The file of seed 1 and seed 1 made in memory give the same tile; the labels differ,
+  // so compare below them.
+  for (int y = 30; y < 63; ++y)
+    for (int x = 1; x < 63; ++x) ASSERT_EQ(std::memcmp(pixel(x, y), pixel(x, 64 + y), 3), 0) << x << ", " << y;
+  const ToolRun hundred = tool({"sheet", "--seeds", "1-100", "--tile", "48", "-o", path("hundred.png"), "-q"});
+  ASSERT_EQ(hundred.status, 0) << hundred.err;
+  EXPECT_EQ(read_png(path("hundred.png")).width, 10 * 48);
+}
+
+}  // namespace

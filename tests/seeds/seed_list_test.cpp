@@ -1,0 +1,111 @@
+// Seed lists: what each text means, and the message for each kind of mistake.
+#include <gtest/gtest.h>
+
+#include "zorv/seeds.hpp"
+
+namespace {
+
+std::vector<std::int32_t> seeds_of(const zorv::SeedList& list) {
+  std::vector<std::int32_t> seeds;
+  for (std::uint64_t i = 0; i < list.size(); ++i) seeds.push_back(list.at(i));
+  return seeds;
+}
+
+struct GoodCase {
+  const char* text;
+  std::vector<std::int32_t> seeds;
+};
+
+TEST(SeedList, GoodTextsGiveTheirSeedsInOrder) {
+  const GoodCase cases[] = {
+      {"42", {42}},
+      {"1-4", {1, 2, 3, 4}},
+      {"7,42,-5", {7, 42, -5}},
+      {"7 42\t-5", {7, 42, -5}},
+      {" 7 , 42,-5 ", {7, 42, -5}},
+      {"-10--8", {-10, -9, -8}},
+      {"-1-1", {-1, 0, 1}},
+      {"5-5", {5}},
+      {"3,3", {3, 3}},
+      {"007", {7}},
+      {"-0", {0}},
+      {"2147483647", {2147483647}},
+      {"2147483648", {-2147483647 - 1}},
+      {"3000000000", {-1294967296}},
+      {"4294967295", {-1}},
+      {"-2147483648", {-2147483647 - 1}},
+      {"4294967294-4294967295", {-2, -1}},
+      {"-2-4294967295", {-2, -1}},
+      {"2147483646-2147483647", {2147483646, 2147483647}},
+  };
+  for (const GoodCase& c : cases) {
+    const zorv::SeedListParse parse = zorv::parse_seed_list(c.text);
+    EXPECT_EQ(parse.error, "") << c.text;
+    EXPECT_EQ(seeds_of(parse.seeds), c.seeds) << c.text;
+  }
+}
+
+struct BadCase {
+  const char* text;
+  const char* error;
+};
+
+TEST(SeedList, BadTextsAreRefusedNamingTheItem) {
+  const char* form = " (seeds are decimal whole numbers from -2147483648 to 4294967295)";
+  const BadCase cases[] = {
+      {"", "no seeds given"},
+      {"  ", "no seeds given"},
+      {"0x10", "not a seed: '0x10'"},
+      {"12abc", "not a seed: '12abc'"},
+      {"1,12abc,3", "not a seed: '12abc'"},
+      {"+5", "not a seed: '+5'"},
+      {"1.5", "not a seed: '1.5'"},
+      {"-", "not a seed: '-'"},
+      {"1-x", "not a seed: 'x' in '1-x'"},
+      {"1-2-3", "not a seed: '2-3' in '1-2-3'"},
+      {"--5", "not a seed: '-' in '--5'"},
+      {"5-", "range without an end: '5-'"},
+      {"4294967296", "seed out of range: '4294967296'"},
+      {"-2147483649", "seed out of range: '-2147483649'"},
+      {"99999999999999999999999", "seed out of range: '99999999999999999999999'"},
+      {"1-4294967296", "seed out of range: '4294967296' in '1-4294967296'"},
+      {"1,,2", "empty item after '1'"},
+      {"1, ,2", "empty item after '1'"},
+      {",1", "empty item at the start of the seed list"},
+      {"1,", "empty item at the end of the seed list"},
+      {"10-1", "range runs backwards: '10-1'"},
+      {"-1--10", "range runs backwards: '-1--10'"},
+      {"2147483647-2147483648", "range runs backwards: '2147483647-2147483648' (as seeds, 2147483647 to -2147483648)"},
+      {"0-4294967295", "range runs backwards: '0-4294967295' (as seeds, 0 to -1)"},
+  };
+  for (const BadCase& c : cases) {
+    const zorv::SeedListParse parse = zorv::parse_seed_list(c.text);
+    std::string expected = c.error;
+    if (expected.rfind("not a seed", 0) == 0 || expected.rfind("seed out of range", 0) == 0) expected += form;
+    EXPECT_EQ(parse.error, expected) << c.text;
+    EXPECT_FALSE(parse.ok()) << c.text;
+  }
+}
+
+TEST(SeedList, WideRangesAreNotExpanded) {
+  const zorv::SeedListParse parse = zorv::parse_seed_list("-2147483648-2147483647,5");
+  ASSERT_TRUE(parse.ok());
+  EXPECT_EQ(parse.seeds.size(), 4294967297u);
+  EXPECT_EQ(parse.seeds.at(0), -2147483647 - 1);
+  EXPECT_EQ(parse.seeds.at(4294967295u), 2147483647);
+  EXPECT_EQ(parse.seeds.at(4294967296u), 5);
+}
+
+TEST(SeedList, CommandLineWordsReadAsOneList) {
+  EXPECT_EQ(seeds_of(zorv::parse_seed_list(std::vector<std::string>{"1-2", "-5", "7,8"}).seeds),
+            (std::vector<std::int32_t>{1, 2, -5, 7, 8}));
+  EXPECT_EQ(zorv::parse_seed_list(std::vector<std::string>{"1", "", "2"}).error, "empty item in the seed list");
+  EXPECT_EQ(zorv::parse_seed_list(std::vector<std::string>{}).error, "no seeds given");
+}
+
+TEST(SeedList, NegativeSeedWordsAreNotOptions) {
+  for (const char* word : {"-5", "-10--1", "-0"}) EXPECT_TRUE(zorv::looks_like_negative_seed_list(word)) << word;
+  for (const char* word : {"-o", "--jobs", "-", "5", "-x5"}) EXPECT_FALSE(zorv::looks_like_negative_seed_list(word)) << word;
+}
+
+}  // namespace
