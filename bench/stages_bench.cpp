@@ -38,7 +38,7 @@ inline bool write(const std::string& path) { return write_bench_map(path); }
 #endif
 
 namespace stages {
-inline void pin_threads() { stages::pin_threads(); }
+inline void pin_threads() { ZORV_PIN_THREADS(); }
 inline void seed(uint32_t value) { rand_seed(value); }
 inline void draw() { rand_u32(); }
 inline void terrain() { generate_terrain(); }

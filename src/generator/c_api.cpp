@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <string>
 
 #include "map/vxl_encoder.h"
 #include "zorv/generator.hpp"
@@ -70,6 +72,21 @@ int generate_vxl(int32_t seed, const zorv::Options& options, unsigned char** dat
   }
 }
 
+// The settings as options, or EINVAL with the reason in the caller's buffer.
+int read_c_settings(const zorv_settings& settings, zorv::Options& options, char* message, size_t capacity) {
+  const char* problem = nullptr;
+  if (to_options(settings, options, problem)) return 0;
+  copy_message(problem, message, capacity);
+  return EINVAL;
+}
+
+// EINVAL with the refusal in the caller's buffer, if there is one.
+int refuse(const std::optional<std::string>& refusal, char* message, size_t capacity) {
+  if (!refusal) return 0;
+  copy_message(refusal->c_str(), message, capacity);
+  return EINVAL;
+}
+
 }  // namespace
 
 extern "C" int zorv_generate_vxl(int32_t seed, unsigned flags, unsigned char** data, size_t* size) {
@@ -94,15 +111,8 @@ extern "C" int zorv_set_setting(zorv_settings* settings, const char* name, const
   }
   try {
     zorv::Options options;
-    const char* problem = nullptr;
-    if (!to_options(*settings, options, problem)) {
-      copy_message(problem, message, capacity);
-      return EINVAL;
-    }
-    if (const auto refusal = zorv::set_setting(options, name, text)) {
-      copy_message(refusal->c_str(), message, capacity);
-      return EINVAL;
-    }
+    if (const int error = read_c_settings(*settings, options, message, capacity)) return error;
+    if (const int error = refuse(zorv::set_setting(options, name, text), message, capacity)) return error;
     *settings = to_c(options);
     return 0;
   } catch (const std::bad_alloc&) {
@@ -118,16 +128,8 @@ extern "C" int zorv_check_settings(const zorv_settings* settings, char* message,
   }
   try {
     zorv::Options options;
-    const char* problem = nullptr;
-    if (!to_options(*settings, options, problem)) {
-      copy_message(problem, message, capacity);
-      return EINVAL;
-    }
-    if (const auto refusal = zorv::check_options(options)) {
-      copy_message(refusal->c_str(), message, capacity);
-      return EINVAL;
-    }
-    return 0;
+    if (const int error = read_c_settings(*settings, options, message, capacity)) return error;
+    return refuse(zorv::check_options(options), message, capacity);
   } catch (const std::bad_alloc&) {
     return ENOMEM;
   }

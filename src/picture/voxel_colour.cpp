@@ -5,19 +5,9 @@
 
 namespace zorv {
 
-namespace {
-constexpr uint32_t NO_COLOUR_GREY = 0x808080;
-}
-
-uint32_t voxel_colour(const VxlMap& map, int column, int z) {
-  const uint64_t coloured = map.coloured[column];
-  if ((coloured >> z) & 1) return map.colour_at(column, z);
-  const uint64_t above = coloured & vxl_bits(0, z);
-  if (above) return map.colour_at(column, 63 - std::countl_zero(above));
-  const uint64_t below = coloured & vxl_bits(z + 1, VXL_HEIGHT);
-  if (below) return map.colour_at(column, std::countr_zero(below));
-  return NO_COLOUR_GREY;
-}
+// The exports' rule for a voxel the file stores no colour for; pictures use
+// only the colour's red, green and blue.
+uint32_t voxel_colour(const VxlMap& map, int column, int z) { return vxl_filled_colour(map, column, z); }
 
 void put_shaded(uint8_t* rgb, uint32_t colour, double factor) {
   for (int channel = 0; channel < 3; ++channel) {
