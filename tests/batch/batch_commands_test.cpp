@@ -293,7 +293,11 @@ TEST_F(BatchCommands, SurveyRowsAgreeWithTheWrittenMaps) {
   const ToolRun negative = tool({"survey", "-1294967296", "-q", "--json"});
   EXPECT_NE(negative.out.find(golden(-1294967296).sha256), std::string::npos) << negative.out << negative.err;
   const ToolRun json = tool({"survey", "1", "--json", "-q"});
-  EXPECT_EQ(json.out.rfind("{\"seed\": 1, \"ground_max\": ", 0), 0u) << json.out;
+  EXPECT_EQ(json.out.rfind("{\"seed\": 1, \"fort_side\": \"east\", \"relief\": 1, \"tree_density\": 1, "
+                           "\"no_fort\": false, \"ground_max\": ",
+                           0),
+            0u)
+      << json.out;
   EXPECT_NE(json.out.find("\"narrow_hall\": false"), std::string::npos);
   EXPECT_NE(json.out.find("\"sha256\": \"" + std::string(golden(1).sha256) + "\"}"), std::string::npos);
 }
