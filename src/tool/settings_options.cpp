@@ -17,9 +17,13 @@ constexpr ValuedSetting VALUED_SETTINGS[] = {
     {"fort", &SettingTexts::fort}, {"relief", &SettingTexts::relief}, {"trees", &SettingTexts::trees}};
 
 void add_options(CLI::App& command, SettingTexts& texts, const std::string& list_note) {
-  command.add_option("--fort", texts.fort, "the side the fort stands on: east (the default), west, north or south" + list_note)
+  command
+      .add_option("--fort", texts.fort,
+                  "the side the fort stands on: east (the default), west, north or south" + list_note)
       ->type_name("SIDE");
-  command.add_option("--relief", texts.relief, "scale the relief outside the fort site, 0.25 to 4 (default: 1)" + list_note)
+  command
+      .add_option("--relief", texts.relief,
+                  "scale the relief outside the fort site, 0.25 to 4 (default: 1)" + list_note)
       ->type_name("F");
   command.add_option("--trees", texts.trees, "scale the vegetation's density, 0 to 3 (default: 1)" + list_note)
       ->type_name("F");
