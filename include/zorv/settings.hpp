@@ -28,6 +28,12 @@ std::optional<std::string> check_options(const Options& options);
 // 'lots'", with options left as they were.
 std::optional<std::string> set_setting(Options& options, std::string_view name, std::string_view text);
 
+// The text of one setting as set_setting reads it back: "north" for fort,
+// "2" or "0.30000000000000004" for relief and trees (the shortest text that
+// gives the same double), "true" or "false" for no-fort; "" for a name that is
+// not a setting.
+std::string setting_text(const Options& options, std::string_view name);
+
 // The settings that differ from their defaults as command-line words, such as
 // "--fort north --relief 2 --no-fort"; empty at the defaults. Numbers are
 // written so that reading them back gives the same double.

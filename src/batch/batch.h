@@ -35,7 +35,8 @@ struct SeedOutcome {
 };
 
 // Works on one seed at a time; each job thread has its own, made by the
-// batch's worker factory, so it may keep buffers between seeds.
+// batch's worker factory, so it may keep buffers between seeds. index is the
+// piece of work's place in the output's order.
 using SeedWorker = std::function<SeedOutcome(std::uint64_t index, std::int32_t seed)>;
 
 struct BatchSettings {
@@ -44,6 +45,9 @@ struct BatchSettings {
   int jobs = 0;           // 0: default_job_count()
   bool quiet = false;     // no progress (errors are still reported)
   std::FILE* output = nullptr;  // where the outputs go, in the list's order
+  // Pieces of work per seed, one after another in the output (survey's sweeps):
+  // index i works on seed i / runs_per_seed. At least 1.
+  std::uint64_t runs_per_seed = 1;
 };
 
 struct BatchSummary {
@@ -56,7 +60,7 @@ struct BatchSummary {
   bool ok() const { return failed == 0 && !stopped && !output_failed; }
 };
 
-// Runs the worker on every seed, in parallel, reporting each failure as
+// Runs the worker on every seed (runs_per_seed times), in parallel, reporting each failure as
 // "zorvtool: seed S: error" on standard error as it happens.
 // make_worker may throw std::bad_alloc; a job that cannot get its worker
 // leaves its seeds to the others.

@@ -18,20 +18,19 @@ namespace {
 class BatchState {
  public:
   BatchState(const SeedList& seeds, const BatchSettings& settings)
-      : seeds_(seeds), settings_(settings),
-        progress_(settings.command, settings.unit, seeds.size(),
-                  Progress::style_for_standard_error(settings.quiet)) {
-    summary_.total = seeds.size();
+      : seeds_(seeds), settings_(settings), total_(seeds.size() * settings.runs_per_seed),
+        progress_(settings.command, settings.unit, total_, Progress::style_for_standard_error(settings.quiet)) {
+    summary_.total = total_;
   }
 
-  // The next seed's position, or false when all are handed out or a stop was asked for.
+  // The next piece of work's position, or false when all are handed out or a stop was asked for.
   bool next(std::uint64_t& index) {
     if (batch_stop_requested()) return false;
     index = next_.fetch_add(1);
-    return index < seeds_.size();
+    return index < total_;
   }
 
-  std::int32_t seed(std::uint64_t index) const { return seeds_.at(index); }
+  std::int32_t seed(std::uint64_t index) const { return seeds_.at(index / settings_.runs_per_seed); }
 
   void record(std::uint64_t index, const SeedOutcome& outcome) {
     const std::lock_guard lock(mutex_);
@@ -40,8 +39,7 @@ class BatchState {
       summary_.skipped += outcome.skipped;
     } else {
       ++summary_.failed;
-      progress_.message("zorvtool: seed " + std::to_string(seeds_.at(index)) + ": " +
-                        outcome.error);
+      progress_.message("zorvtool: seed " + std::to_string(seed(index)) + ": " + outcome.error);
     }
     pending_[index] = outcome.output;
     write_ready_outputs();
@@ -77,6 +75,7 @@ class BatchState {
 
   const SeedList& seeds_;
   const BatchSettings& settings_;
+  const std::uint64_t total_;
   std::atomic<std::uint64_t> next_{0};
   std::mutex mutex_;
   Progress progress_;
@@ -112,7 +111,8 @@ BatchSummary run_batch(const SeedList& seeds, const BatchSettings& settings,
                        const std::function<SeedWorker()>& make_worker) {
   BatchState state(seeds, settings);
   const std::uint64_t wanted = settings.jobs > 0 ? settings.jobs : default_job_count();
-  const int jobs = static_cast<int>(std::max<std::uint64_t>(1, std::min(wanted, seeds.size())));
+  const int jobs =
+      static_cast<int>(std::max<std::uint64_t>(1, std::min(wanted, seeds.size() * settings.runs_per_seed)));
   std::vector<std::thread> threads;
   for (int job = 1; job < jobs; ++job) {
     try {

@@ -89,6 +89,14 @@ std::optional<std::string> set_setting(Options& options, std::string_view name, 
   return "unknown setting " + quoted(name) + " (the settings are fort, relief, trees and no-fort)";
 }
 
+std::string setting_text(const Options& options, std::string_view name) {
+  if (name == "fort") return fort_side_name(options.fort_side);
+  if (name == "relief") return write_number(options.relief);
+  if (name == "trees") return write_number(options.trees);
+  if (name == "no-fort") return options.no_fort ? "true" : "false";
+  return "";
+}
+
 std::string settings_arguments(const Options& options) {
   const Options defaults;
   std::string words;
@@ -96,9 +104,9 @@ std::string settings_arguments(const Options& options) {
     if (!words.empty()) words += ' ';
     words += word;
   };
-  if (options.fort_side != defaults.fort_side) add(std::string("--fort ") + fort_side_name(options.fort_side));
-  if (options.relief != defaults.relief) add("--relief " + write_number(options.relief));
-  if (options.trees != defaults.trees) add("--trees " + write_number(options.trees));
+  if (options.fort_side != defaults.fort_side) add("--fort " + setting_text(options, "fort"));
+  if (options.relief != defaults.relief) add("--relief " + setting_text(options, "relief"));
+  if (options.trees != defaults.trees) add("--trees " + setting_text(options, "trees"));
   if (options.no_fort) add("--no-fort");
   return words;
 }

@@ -98,6 +98,7 @@ std::error_code Surveyor::survey(std::int32_t seed, const Options& options, Surv
   try {
     row = SurveyRow{};
     row.seed = seed;
+    row.settings = options;
     Random random(static_cast<std::uint32_t>(seed));
     const WorkerThreads threads(1);
     generate_map(map_, random, *fields_, options, &row.run);

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "survey/survey.h"
+#include "zorv/settings.hpp"
 
 namespace zorv {
 
@@ -26,6 +27,14 @@ std::string fraction(double value, int digits) {
 // Adding a column here adds it to the CSV, the JSON lines and the help alike.
 const SurveyColumn COLUMNS[] = {
     {"seed", "the seed, as zorvgen -s takes it", Kind::NUMBER, [](const SurveyRow& r) { return whole(r.seed); }},
+    {"fort_side", "the side the fort stands on (--fort): east, west, north or south", Kind::TEXT,
+     [](const SurveyRow& r) { return setting_text(r.settings, "fort"); }},
+    {"relief", "the relief setting (--relief), 1 by default", Kind::NUMBER,
+     [](const SurveyRow& r) { return setting_text(r.settings, "relief"); }},
+    {"tree_density", "the vegetation density setting (--trees), 1 by default", Kind::NUMBER,
+     [](const SurveyRow& r) { return setting_text(r.settings, "trees"); }},
+    {"no_fort", "1 if the fort was left out (--no-fort), 0 otherwise", Kind::FLAG,
+     [](const SurveyRow& r) { return whole(r.settings.no_fort); }},
     {"ground_max", "highest ground height (terrain only, no plants or fort), 0 = bottom layer", Kind::NUMBER,
      [](const SurveyRow& r) { return whole(r.ground_max); }},
     {"ground_mean", "mean ground height over all columns", Kind::NUMBER,
@@ -92,7 +101,7 @@ std::string survey_json_row(const SurveyRow& row) {
     line.append(1, '"').append(column.name).append("\": ");
     const std::string value = column.value(row);
     if (column.kind == Kind::TEXT)
-      line.append(1, '"').append(value).append(1, '"');  // only hex digits: nothing to escape
+      line.append(1, '"').append(value).append(1, '"');  // hex digits or a side's name: nothing to escape
     else if (column.kind == Kind::FLAG)
       line += value == "1" ? "true" : "false";
     else

@@ -149,7 +149,10 @@ int CommandLine::run(int argc, const char* const* argv) {
     const std::vector<CLI::App*> parsed = app_.get_subcommands();
     return usage_error(plain_message(error), parsed.empty() ? nullptr : parsed.front());
   }
-  for (const auto& [candidate, run] : commands_) {
+  // Not a structured binding: clang 14 cannot capture one in the lambda below.
+  for (const auto& command : commands_) {
+    CLI::App* const candidate = command.first;
+    const std::function<int()>& run = command.second;
     if (!candidate->parsed()) continue;
     const auto taker = std::find_if(word_takers_.begin(), word_takers_.end(),
                                     [&](const auto& entry) { return entry.first == candidate; });

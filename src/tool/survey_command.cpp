@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 #include "batch/batch.h"
@@ -16,6 +17,9 @@ std::string description() {
          "Prints one row per seed with the numbers a map maker chooses a map by,\n"
          "computed in memory (no map is written), in the order the seeds are given.\n"
          "SEEDS as for 'zorvtool generate': 1-100, 7,42,-5, -10--1.\n"
+         "--fort, --relief and --trees sweep comma-separated lists (--relief 0.5,1,2):\n" +
+         std::string(SETTING_SWEEP_ORDER) +
+         ".\n"
          "\n"
          "Columns (heights count voxels above the bottom layer, which is 0):\n" +
          survey_column_help();
@@ -24,7 +28,8 @@ std::string description() {
 struct SurveyArguments {
   SettingTexts settings;
   std::vector<std::string> words;
-  Options options;
+  Options options;                    // as given apart from the settings
+  std::vector<Options> combinations;  // the settings of each seed's rows, in order
   bool csv = false;
   bool json = false;
   int jobs = 0;
@@ -33,10 +38,11 @@ struct SurveyArguments {
 
 SeedWorker survey_worker(const SurveyArguments& arguments) {
   auto surveyor = std::make_shared<Surveyor>();
-  return [surveyor, &arguments](std::uint64_t, std::int32_t seed) {
+  return [surveyor, &arguments](std::uint64_t index, std::int32_t seed) {
     SeedOutcome outcome;
     SurveyRow row;
-    if (const std::error_code error = surveyor->survey(seed, arguments.options, row))
+    const Options& options = arguments.combinations[index % arguments.combinations.size()];
+    if (const std::error_code error = surveyor->survey(seed, options, row))
       outcome.error = error.message();
     else
       outcome.output = arguments.json ? survey_json_row(row) : survey_csv_row(row);
@@ -48,12 +54,16 @@ int run_survey(SurveyArguments& arguments) {
   SeedList seeds;
   std::string error;
   if (!read_seed_words(arguments.words, seeds, error)) return report_usage_error("survey", error);
-  if (const auto bad = read_settings(arguments.settings, arguments.options)) return report_usage_error("survey", *bad);
+  if (const auto bad = read_setting_sweep(arguments.settings, arguments.options, arguments.combinations))
+    return report_usage_error("survey", *bad);
+  if (seeds.size() > std::numeric_limits<std::uint64_t>::max() / arguments.combinations.size())
+    return report_usage_error("survey", "the seeds and the settings' values make too many rows");
   if (arguments.csv && arguments.json) return report_usage_error("survey", "give --csv or --json, not both");
   if (!arguments.json) std::fputs(survey_csv_header().c_str(), stdout);
   BatchSettings batch;
   batch.command = "survey";
-  batch.unit = "seeds";
+  batch.unit = arguments.combinations.size() > 1 ? "rows" : "seeds";
+  batch.runs_per_seed = arguments.combinations.size();
   batch.jobs = arguments.jobs;
   batch.quiet = arguments.quiet;
   batch.output = stdout;
@@ -77,7 +87,7 @@ void add_survey_command(CommandLine& commands) {
   survey.add_flag("--json", arguments->json, "one JSON object per line instead");
   survey.add_flag("--start-regions", arguments->options.start_regions,
                   "survey the maps with the start-region outlines painted (only sha256 changes)");
-  add_setting_options(survey, arguments->settings);
+  add_setting_sweep_options(survey, arguments->settings);
   add_jobs_option(survey, arguments->jobs);
   survey.add_flag("-q,--quiet", arguments->quiet, "no progress on standard error");
 }

@@ -197,11 +197,21 @@ TEST_F(BatchCommands, UsageErrors) {
       {{"sheet", "--seeds", "1", "-o", "s.png", "--tile", "8"}, "zorvtool: --tile: must be a whole number from 32"},
       {{"generate", "1", "-o"}, "zorvtool: --output needs a value"},
       {{"sheet", "--seeds", "0-99999", "-o", "s.png"}, "zorvtool: the sheet would have"},
+      // survey sweeps lists, checking every value; the other commands take one value.
+      {{"survey", "5", "--relief", "0.5,9,2"}, "zorvtool: relief must be a number from 0.25 to 4, not '9'\n"},
+      {{"survey", "5", "--fort", "east,up"}, "zorvtool: fort must be east, west, north or south, not 'up'\n"},
+      {{"survey", "5", "--trees", "1,", "--json"}, "zorvtool: trees must be a number from 0 to 3, not ''\n"},
+      {{"survey", "5", "--trees", "0,1", "--relief", "1,x"}, "zorvtool: relief must be a number from 0.25 to 4, not 'x'"},
+      {{"generate", "5", "-o", "x.vxl", "--relief", "0.5,2"},
+       "zorvtool: --relief takes one value here, not the list '0.5,2' (only 'zorvtool survey' sweeps a list of values)"},
+      {{"sheet", "--seeds", "5", "-o", "s.png", "--fort", "east,north"}, "zorvtool: --fort takes one value here"},
+      {{"export", "x.vxl", "-o", "x.txt", "--trees", "1,2"}, "zorvtool: --trees takes one value here"},
   };
   for (const Case& c : cases) {
     const ToolRun run = tool(c.words);
     EXPECT_EQ(run.status, 2) << c.words[1];
     EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+    EXPECT_EQ(run.out, "") << c.words[1];  // not even survey's header
   }
 }
 
@@ -293,9 +303,76 @@ TEST_F(BatchCommands, SurveyRowsAgreeWithTheWrittenMaps) {
   const ToolRun negative = tool({"survey", "-1294967296", "-q", "--json"});
   EXPECT_NE(negative.out.find(golden(-1294967296).sha256), std::string::npos) << negative.out << negative.err;
   const ToolRun json = tool({"survey", "1", "--json", "-q"});
-  EXPECT_EQ(json.out.rfind("{\"seed\": 1, \"ground_max\": ", 0), 0u) << json.out;
+  EXPECT_EQ(json.out.rfind("{\"seed\": 1, \"fort_side\": \"east\", \"relief\": 1, \"tree_density\": 1, "
+                           "\"no_fort\": false, \"ground_max\": ",
+                           0),
+            0u)
+      << json.out;
   EXPECT_NE(json.out.find("\"narrow_hall\": false"), std::string::npos);
   EXPECT_NE(json.out.find("\"sha256\": \"" + std::string(golden(1).sha256) + "\"}"), std::string::npos);
+}
+
+// The settings of one survey row, as its columns name them and as the
+// command line gives them.
+struct RowSettings {
+  const char* fort;
+  const char* relief;
+  const char* trees;
+  bool no_fort = false;
+};
+
+std::vector<std::string> setting_words(const RowSettings& settings) {
+  std::vector<std::string> words{"--fort", settings.fort, "--relief", settings.relief, "--trees", settings.trees};
+  if (settings.no_fort) words.push_back("--no-fort");
+  return words;
+}
+
+// Rows come seed by seed, and for each seed fort, relief and trees vary like
+// digits, trees fastest, each list in the order written, also when the rows
+// are made in parallel. Each row is the row and the map of a survey of that
+// one seed and setting.
+TEST_F(BatchCommands, SurveySweepsSettingsInADocumentedOrder) {
+  struct Case {
+    std::vector<std::string> words;
+    std::vector<std::pair<int32_t, RowSettings>> rows;
+  };
+  const Case cases[] = {
+      {{"5,6", "--relief", "2,0.5"},
+       {{5, {"east", "2", "1"}}, {5, {"east", "0.5", "1"}}, {6, {"east", "2", "1"}}, {6, {"east", "0.5", "1"}}}},
+      {{"5", "--trees", "0,2.5", "--fort", "north,west", "--relief", "1.5"},
+       {{5, {"north", "1.5", "0"}}, {5, {"north", "1.5", "2.5"}}, {5, {"west", "1.5", "0"}}, {5, {"west", "1.5", "2.5"}}}},
+      {{"-3", "--no-fort", "--trees", "3,1e-1"}, {{-3, {"east", "1", "3", true}}, {-3, {"east", "1", "0.1", true}}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> words{"survey"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    words.insert(words.end(), {"--jobs", "3", "-q"});
+    const ToolRun sweep = tool(words);
+    ASSERT_EQ(sweep.status, 0) << sweep.err;
+    const auto rows = csv_rows(sweep.out);
+    ASSERT_EQ(rows.size(), c.rows.size()) << sweep.out;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const auto& [seed, settings] = c.rows[i];
+      const auto& row = rows[i];
+      EXPECT_EQ(row.at("seed"), std::to_string(seed)) << i;
+      EXPECT_EQ(row.at("fort_side"), settings.fort) << i;
+      EXPECT_EQ(row.at("relief"), settings.relief) << i;
+      EXPECT_EQ(row.at("tree_density"), settings.trees) << i;
+      EXPECT_EQ(row.at("no_fort"), settings.no_fort ? "1" : "0") << i;
+      std::vector<std::string> single_words{"survey", std::to_string(seed), "-q"};
+      for (const std::string& word : setting_words(settings)) single_words.push_back(word);
+      const ToolRun single = tool(single_words);
+      ASSERT_EQ(single.status, 0) << single.err;
+      EXPECT_EQ(csv_rows(single.out).at(0), row) << i;
+      Options options;
+      ASSERT_FALSE(set_setting(options, "fort", settings.fort));
+      ASSERT_FALSE(set_setting(options, "relief", settings.relief));
+      ASSERT_FALSE(set_setting(options, "trees", settings.trees));
+      options.no_fort = settings.no_fort;
+      const std::vector<uint8_t> map = encode_vxl(generate(seed, options));
+      EXPECT_EQ(row.at("sha256"), sha256_of_bytes(map.data(), map.size())) << i;
+    }
+  }
 }
 
 struct Png {

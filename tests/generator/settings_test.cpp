@@ -269,6 +269,18 @@ TEST(Settings, ArgumentsNameWhatDiffersAndReadBack) {
   EXPECT_EQ(with_texts({{"trees", "0.30000000000000004"}}).trees, options.trees);
 }
 
+TEST(Settings, EachSettingsTextReadsBackToIt) {
+  const Options options = with_texts({{"fort", "south"}, {"relief", "1e-0"}, {"trees", "0.1"}, {"no-fort", "true"}});
+  Options again;
+  for (const char* name : {"fort", "relief", "trees", "no-fort"})
+    ASSERT_FALSE(zorv::set_setting(again, name, zorv::setting_text(options, name))) << name;
+  EXPECT_EQ(zorv::settings_arguments(again), zorv::settings_arguments(options));
+  EXPECT_EQ(zorv::setting_text(options, "fort"), "south");
+  EXPECT_EQ(zorv::setting_text(options, "relief"), "1");
+  EXPECT_EQ(zorv::setting_text(Options{}, "no-fort"), "false");
+  EXPECT_EQ(zorv::setting_text(options, "threads"), "");
+}
+
 TEST(CSettings, DefaultsGiveTheGoldenBytes) {
   zorv_settings settings;
   zorv_default_settings(&settings);
