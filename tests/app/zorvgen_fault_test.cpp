@@ -22,11 +22,6 @@ const std::string ZORVGEN = ZORVGEN_PATH;
 const std::string FAULTS = FAULT_INJECTION_PATH;
 constexpr char AS_NOBODY[] = "setpriv --reuid=65534 --regid=65534 --clear-groups";
 
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 struct RunResult {
   int status;
   std::string out;

@@ -9,17 +9,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/test_support.h"
+
 
 extern char** environ;
 
 namespace {
-
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 }  // namespace
 

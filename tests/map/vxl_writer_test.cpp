@@ -36,11 +36,6 @@ void fill_ranges(int x, int y, const std::vector<FileRange>& ranges) {
     for (int z = range.top; z <= range.bottom; ++z) fill_file_range(x, y, z, z, colour_of_file_z(z));
 }
 
-std::vector<uint8_t> read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Walks the column records from the start of the file; returns the bytes of
 // the record of (x, y), or nothing if the file ends early.
 std::vector<uint8_t> column_record(const std::vector<uint8_t>& file, int x, int y) {

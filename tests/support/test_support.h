@@ -26,6 +26,15 @@ bool write_test_map(const std::string& path, int* reason = nullptr);
 std::string sha256_of_file(const std::string& path);
 // SHA-256 of bytes in memory as lower-case hex.
 std::string sha256_of_bytes(const uint8_t* data, size_t size);
+// Whole files, for tests that look at what a program wrote; a file that
+// cannot be read reads as empty.
+std::string read_text(const std::string& path);
+void write_text(const std::string& path, const std::string& text);
+std::vector<uint8_t> read_bytes(const std::string& path);
+void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
+// The names in a folder, sorted.
+std::vector<std::string> names_in(const std::string& folder);
+
 // Size of a file in bytes, or -1.
 long long file_size(const std::string& path);
 

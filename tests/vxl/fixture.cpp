@@ -62,16 +62,6 @@ std::vector<uint8_t> write_fixture_file(const std::string& path) {
   return read_bytes(path);
 }
 
-std::vector<uint8_t> read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 VxlMap decode_or_fail(const std::vector<uint8_t>& bytes, int size_x, int size_y) {
   VxlMap map;
   VxlFault fault;

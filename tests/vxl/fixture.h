@@ -2,6 +2,8 @@
 // with fill_column, and tiny maps built in code.
 #pragma once
 
+#include "support/test_support.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,8 +29,6 @@ void draw_fixture_map();
 // Draws the fixture and writes it with the generator's writer; its bytes.
 std::vector<uint8_t> write_fixture_file(const std::string& path);
 
-std::vector<uint8_t> read_bytes(const std::string& path);
-void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // A decoded map or a failed test.
 VxlMap decode_or_fail(const std::vector<uint8_t>& bytes, int size_x = VXL_DEFAULT_SIZE, int size_y = VXL_DEFAULT_SIZE);
