@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "export/export.h"
 #include "vxl/vxl.h"
 
 namespace zorv {
@@ -32,6 +33,13 @@ bool holds_complete_map(const std::string& path) {
   return vxl_decode(bytes.data(), bytes.size(), VXL_DEFAULT_SIZE, VXL_DEFAULT_SIZE, map, fault);
 }
 
+std::string server_txt_path(const std::string& map_path) {
+  const size_t slash = map_path.rfind('/');
+  const size_t dot = map_path.rfind('.');
+  const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  return (has_extension ? map_path.substr(0, dot) : map_path) + ".txt";
+}
+
 SeedWorker map_file_worker(const MapFileSettings& settings) {
   auto map = std::make_shared<Map>();
   Options options = settings.options;
@@ -47,6 +55,11 @@ SeedWorker map_file_worker(const MapFileSettings& settings) {
       outcome.error = error.message();
     } else if (const std::error_code error = write_vxl(*map, target)) {
       outcome.error = target + ": cannot write: " + error.message();
+    } else if (settings.server_txt) {
+      const std::string txt = server_txt_path(target);
+      if (const std::error_code error =
+              write_file_bytes(txt, zorv::server_txt(map_name_from_path(txt), seed, settings.options)))
+        outcome.error = txt + ": cannot write: " + error.message();
     }
     return outcome;
   };

@@ -20,7 +20,13 @@ struct MapFileSettings {
   // Whatever the maps are made with; threads is ignored (each job uses one).
   Options options;
   bool skip_existing = false;
+  // Also writes the servers' metadata file beside each map (its name with the
+  // extension .txt), naming the seed and the settings.
+  bool server_txt = false;
 };
+
+// Where the metadata file of the map at path goes: the same name with .txt.
+std::string server_txt_path(const std::string& map_path);
 
 // One job's worker: one map reused for every seed, written through write_vxl.
 // Throws std::bad_alloc when the map cannot be had.

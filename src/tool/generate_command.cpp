@@ -70,6 +70,9 @@ void add_generate_command(CommandLine& commands) {
                     "paint the outlines of the two start regions (zorvgen -d)");
   generate.add_flag("--skip-existing", arguments->files.skip_existing,
                     "leave a target that already holds a complete map alone (decoded to check)");
+  generate.add_flag("--txt", arguments->files.server_txt,
+                    "also write the servers' metadata file beside each map (zorv-7.vxl: zorv-7.txt), naming the "
+                    "seed and the settings");
   add_setting_options(generate, arguments->settings);
   add_jobs_option(generate, arguments->jobs);
   generate.add_flag("-q,--quiet", arguments->quiet, "no progress on standard error");

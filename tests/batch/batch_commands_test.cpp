@@ -113,6 +113,19 @@ TEST_F(BatchCommands, MapSettingsAreTheLibrarysOptions) {
   EXPECT_EQ(sha256_of_file(path("6.vxl")), sha256_of_bytes(expected.data(), expected.size()));
 }
 
+// --txt: beside each map the servers' file, naming its seed and settings, as
+// export writes it for the same map.
+TEST_F(BatchCommands, GenerateWritesTheServersFileBesideEachMap) {
+  const ToolRun run = tool({"generate", "5,6", "-o", path("zorv-{seed}.vxl"), "--txt", "--fort", "north", "-q"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(mkdir(path("exported").c_str(), 0755), 0);
+  ASSERT_EQ(tool({"export", path("zorv-6.vxl"), "-o", path("exported/zorv-6.txt"), "--seed", "6", "--fort", "north"})
+                .status,
+            0);
+  EXPECT_EQ(read_text(path("zorv-6.txt")), read_text(path("exported/zorv-6.txt")));
+  EXPECT_NE(read_text(path("zorv-5.txt")).find("from seed 5 with --fort north"), std::string::npos);
+}
+
 TEST_F(BatchCommands, GenerateReportsAFailedSeedAndMakesTheOthers) {
   mkdir(path("maps").c_str(), 0755);
   mkdir(path("maps/16.vxl").c_str(), 0755);  // a folder where the map should go
