@@ -13,8 +13,7 @@ namespace zorv {
 WorkerThreads::WorkerThreads(int requested) : previous_(omp_get_max_threads()) {
   // Only as many as can be made now: the runtime would end the process
   // rather than report a thread it cannot start.
-  count_ = creatable_thread_count(requested > 0 ? requested : automatic_thread_count());
-  omp_set_num_threads(count_);
+  omp_set_num_threads(creatable_thread_count(requested > 0 ? requested : automatic_thread_count()));
 }
 
 WorkerThreads::~WorkerThreads() { omp_set_num_threads(previous_); }
@@ -22,7 +21,7 @@ WorkerThreads::~WorkerThreads() { omp_set_num_threads(previous_); }
 #else
 
 // Built without OpenMP (the browser build), every loop runs on the caller.
-WorkerThreads::WorkerThreads(int) : previous_(1), count_(1) {}
+WorkerThreads::WorkerThreads(int) : previous_(1) {}
 WorkerThreads::~WorkerThreads() = default;
 
 #endif

@@ -13,11 +13,9 @@ class WorkerThreads {
   ~WorkerThreads();
   WorkerThreads(const WorkerThreads&) = delete;
   WorkerThreads& operator=(const WorkerThreads&) = delete;
-  int count() const { return count_; }
 
  private:
   [[maybe_unused]] int previous_;  // unused where there is no OpenMP
-  int count_;
 };
 
 }  // namespace zorv
