@@ -4,10 +4,14 @@
 //   ZORV_FAULT_SIGNAL=N           raise signal N in the calling thread ...
 //   ZORV_FAULT_SIGNAL_AT=fsync    ... when a file is first flushed, or
 //   ZORV_FAULT_SIGNAL_AT=rename   ... when a file is first renamed
+//   ZORV_FAULT_FSYNC_DELAY_MS=N   every fsync first sleeps N ms (until a signal
+//                                 comes), so that writers pile up mid-file
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <time.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -25,6 +29,8 @@ void maybe_raise(const char* point) {
   const char* at = std::getenv("ZORV_FAULT_SIGNAL_AT");
   const char* number = std::getenv("ZORV_FAULT_SIGNAL");
   if (!at || !number || std::strcmp(at, point) != 0) return;
+  static std::atomic<bool> raised{false};  // once: a program may answer the first signal and go on
+  if (raised.exchange(true)) return;
   raise(std::atoi(number));
 }
 
@@ -63,6 +69,11 @@ int open64(const char* path, int flags, ...) {
 
 int fsync(int fd) {
   maybe_raise("fsync");
+  if (const char* delay = std::getenv("ZORV_FAULT_FSYNC_DELAY_MS")) {
+    const long ms = std::atol(delay);
+    timespec pause{ms / 1000, (ms % 1000) * 1000000};
+    nanosleep(&pause, nullptr);
+  }
   return next_definition<int (*)(int)>("fsync")(fd);
 }
 
