@@ -213,6 +213,9 @@ TEST(Settings, BadTextsAreRefusedWithTheirRange) {
   const Case cases[] = {
       {"relief", "5", "relief must be a number from 0.25 to 4, not '5'"},
       {"relief", "0.2", "relief must be a number from 0.25 to 4, not '0.2'"},
+      {"relief", "0.2499", "relief must be a number from 0.25 to 4, not '0.2499'"},
+      {"relief", "4.0001", "relief must be a number from 0.25 to 4, not '4.0001'"},
+      {"trees", "3.0001", "trees must be a number from 0 to 3, not '3.0001'"},
       {"relief", "", "relief must be a number from 0.25 to 4, not ''"},
       {"relief", "2x", "relief must be a number from 0.25 to 4, not '2x'"},
       {"relief", " 2", "relief must be a number from 0.25 to 4, not ' 2'"},
