@@ -44,6 +44,9 @@ inline constexpr StartRegion START_REGIONS[2] = {
 // The others are that map turned about its centre, never mirrored.
 enum class FortSide { east, west, north, south };
 
+// Every side, in the order of the C interface's ZORV_FORT_* values.
+inline constexpr FortSide FORT_SIDES[] = {FortSide::east, FortSide::west, FortSide::north, FortSide::south};
+
 // "east", "west", "north" or "south".
 constexpr const char* fort_side_name(FortSide side) {
   switch (side) {

@@ -1,6 +1,8 @@
-// Seed lists as people write them: "1-100", "7,42,-5", "-10--1". Every tool
-// (and the web page) reads them with this one parser, so a list means the
-// same everywhere.
+// Seeds as people write them: one seed ("42", "+7", "3000000000") or a list
+// ("1-100", "7,42,-5", "-10--1"). zorvtool reads every seed with these
+// readers, and the page's reader follows the same rule (a shared table of
+// texts tests both), so a seed means the same everywhere outside zorvgen,
+// whose -s reads leniently ("12abc" is 12) as its README documents.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +36,16 @@ class SeedList {
   std::uint64_t size_ = 0;
 };
 
+// One seed: an optional '+' or '-' followed by decimal digits, nothing else
+// (no spaces, no other text), from -2147483648 to 4294967295; values above
+// 2147483647 wrap as zorvgen's -s wraps them (3000000000 is -1294967296).
+struct SeedParse {
+  std::int32_t seed = 0;
+  std::string error;  // empty when the text is a seed
+  bool ok() const { return error.empty(); }
+};
+SeedParse parse_seed(std::string_view text);
+
 // A parse: the list, or (when error is not empty) a message naming the bad item.
 struct SeedListParse {
   SeedList seeds;
@@ -42,9 +54,8 @@ struct SeedListParse {
 };
 
 // Items are separated by commas or white space (a comma may have spaces
-// around it). An item is a seed or a range FIRST-LAST. A seed is a decimal
-// whole number from -2147483648 to 4294967295; values above 2147483647 wrap
-// as zorvgen's -s wraps them (3000000000 is -1294967296). A range runs over
+// around it). An item is a seed (as parse_seed reads one) or a range
+// FIRST-LAST of two seeds. A range runs over
 // the wrapped values and must not run backwards. Never throws but bad_alloc.
 SeedListParse parse_seed_list(std::string_view text);
 

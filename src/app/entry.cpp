@@ -13,7 +13,7 @@
 #include "app/command_line_warnings.h"
 #include "app/options.h"
 #include "app/standard_output.h"
-#include "interrupt/interrupt_cleanup.h"
+#include "interrupt/interrupts.h"
 #include "threads/threads.h"
 #include "zorv/generator.hpp"
 
@@ -142,7 +142,7 @@ int zorvgen_main(int argc, char** argv) {
   // A pipe whose reader has gone then fails its write with EPIPE, which is
   // reported like any other write error instead of ending the run silently.
   std::signal(SIGPIPE, SIG_IGN);
-  zorv::remove_temporary_files_on_interrupt();
+  zorv::handle_interrupts();
   // Whatever ran out (the map, the fields, the encoder's buffer), the files
   // being written were abandoned on the way out.
   try {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "interrupt/interrupts.h"
 #include "zorv/seeds.hpp"
 
 namespace zorv {
@@ -18,13 +19,8 @@ namespace zorv {
 // may use that other work leaves free (as the generator counts its threads).
 int default_job_count();
 
-// Makes SIGINT and SIGTERM ask running batches to stop: no new seed is
-// started, the running ones finish. A second signal goes to the handler that
-// was installed before (it removes a temporary file being written and dies).
-void stop_batches_on_interrupt();
-bool batch_stop_requested();
-// For tests and for a second batch in the same process.
-void reset_batch_stop();
+// The most jobs a batch runs at once (--jobs), each writing one file at a time.
+inline constexpr int MOST_BATCH_JOBS = 1024;
 
 // What one seed's work gave: an error (empty when it went well), text for the
 // batch's ordered output, and whether nothing had to be done.

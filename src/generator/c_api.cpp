@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "generator/c_settings.h"
 #include "map/vxl_encoder.h"
 #include "zorv/generator.hpp"
 #include "zorv/settings.hpp"
@@ -13,8 +14,8 @@
 
 namespace {
 
-constexpr zorv::FortSide C_SIDES[] = {zorv::FortSide::east, zorv::FortSide::west, zorv::FortSide::north,
-                                      zorv::FortSide::south};
+static_assert(ZORV_FORT_EAST == 0 && ZORV_FORT_WEST == 1 && ZORV_FORT_NORTH == 2 && ZORV_FORT_SOUTH == 3,
+              "FORT_SIDES follows the C values");
 constexpr const char UNKNOWN_FLAGS[] = "unknown flags";
 constexpr const char UNKNOWN_SIDE[] = "fort must be east, west, north or south";
 
@@ -27,18 +28,20 @@ void copy_message(const char* text, char* message, size_t capacity) {
 
 int c_side(zorv::FortSide side) {
   for (int i = 0; i < 4; ++i)
-    if (C_SIDES[i] == side) return i;
+    if (zorv::FORT_SIDES[i] == side) return i;
   return ZORV_FORT_EAST;
 }
 
-zorv_settings to_c(const zorv::Options& options) {
+}  // namespace
+
+namespace zorv {
+
+zorv_settings c_settings_of(const Options& options) {
   return {options.start_regions ? ZORV_START_REGIONS : 0u, c_side(options.fort_side), options.relief, options.trees,
           options.no_fort ? 1 : 0};
 }
 
-// False for settings that have no Options: unknown flags or side. Their
-// message goes into problem.
-bool to_options(const zorv_settings& settings, zorv::Options& options, const char*& problem) {
+bool options_of_c_settings(const zorv_settings& settings, Options& options, const char*& problem) {
   if ((settings.flags & ~ZORV_START_REGIONS) != 0) {
     problem = UNKNOWN_FLAGS;
     return false;
@@ -48,12 +51,16 @@ bool to_options(const zorv_settings& settings, zorv::Options& options, const cha
     return false;
   }
   options.start_regions = (settings.flags & ZORV_START_REGIONS) != 0;
-  options.fort_side = C_SIDES[settings.fort_side];
+  options.fort_side = FORT_SIDES[settings.fort_side];
   options.relief = settings.relief;
   options.trees = settings.trees;
   options.no_fort = settings.no_fort != 0;
   return true;
 }
+
+}  // namespace zorv
+
+namespace {
 
 int generate_vxl(int32_t seed, const zorv::Options& options, unsigned char** data, size_t* size) {
   try {
@@ -75,7 +82,7 @@ int generate_vxl(int32_t seed, const zorv::Options& options, unsigned char** dat
 // The settings as options, or EINVAL with the reason in the caller's buffer.
 int read_c_settings(const zorv_settings& settings, zorv::Options& options, char* message, size_t capacity) {
   const char* problem = nullptr;
-  if (to_options(settings, options, problem)) return 0;
+  if (zorv::options_of_c_settings(settings, options, problem)) return 0;
   copy_message(problem, message, capacity);
   return EINVAL;
 }
@@ -99,7 +106,7 @@ extern "C" int zorv_generate_vxl(int32_t seed, unsigned flags, unsigned char** d
 }
 
 extern "C" void zorv_default_settings(zorv_settings* settings) {
-  if (settings) *settings = to_c(zorv::Options{});
+  if (settings) *settings = zorv::c_settings_of(zorv::Options{});
 }
 
 extern "C" int zorv_set_setting(zorv_settings* settings, const char* name, const char* text, char* message,
@@ -113,7 +120,7 @@ extern "C" int zorv_set_setting(zorv_settings* settings, const char* name, const
     zorv::Options options;
     if (const int error = read_c_settings(*settings, options, message, capacity)) return error;
     if (const int error = refuse(zorv::set_setting(options, name, text), message, capacity)) return error;
-    *settings = to_c(options);
+    *settings = zorv::c_settings_of(options);
     return 0;
   } catch (const std::bad_alloc&) {
     return ENOMEM;
@@ -140,7 +147,7 @@ extern "C" int zorv_generate_vxl_with(int32_t seed, const zorv_settings* setting
   if (size) *size = 0;
   zorv::Options options;
   const char* problem = nullptr;
-  if (!data || !size || !settings || !to_options(*settings, options, problem)) return EINVAL;
+  if (!data || !size || !settings || !zorv::options_of_c_settings(*settings, options, problem)) return EINVAL;
   return generate_vxl(seed, options, data, size);
 }
 

@@ -7,8 +7,6 @@ namespace zorv {
 
 namespace {
 
-constexpr FortSide SIDES[] = {FortSide::east, FortSide::west, FortSide::north, FortSide::south};
-
 // Reads the whole text as one decimal number in the classic locale: no
 // spaces around it, nothing after it. "inf" and "nan" are not numbers here.
 std::optional<double> read_number(std::string_view text) {
@@ -61,7 +59,7 @@ std::optional<std::string> set_number(double& setting, const char* name, double 
 
 std::optional<std::string> check_options(const Options& options) {
   bool known_side = false;
-  for (FortSide side : SIDES) known_side = known_side || options.fort_side == side;
+  for (FortSide side : FORT_SIDES) known_side = known_side || options.fort_side == side;
   if (!known_side) return std::string("fort must be east, west, north or south");
   if (!in_range(options.relief, RELIEF_MIN, RELIEF_MAX))
     return range_message("relief", RELIEF_MIN, RELIEF_MAX, write_number(options.relief));
@@ -72,7 +70,7 @@ std::optional<std::string> check_options(const Options& options) {
 
 std::optional<std::string> set_setting(Options& options, std::string_view name, std::string_view text) {
   if (name == "fort") {
-    for (FortSide side : SIDES)
+    for (FortSide side : FORT_SIDES)
       if (text == fort_side_name(side)) {
         options.fort_side = side;
         return std::nullopt;

@@ -27,7 +27,7 @@ std::string quoted(std::string_view text) {
 // whole number. Values far out of range saturate, so they still read as too big.
 std::optional<std::int64_t> read_number(std::string_view text) {
   const bool negative = !text.empty() && text[0] == '-';
-  if (negative) text.remove_prefix(1);
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
   if (text.empty() || !std::all_of(text.begin(), text.end(), is_digit)) return std::nullopt;
   std::int64_t value = 0;
   for (char c : text) value = std::min<std::int64_t>(value * 10 + (c - '0'), HIGHEST_SEED + 1);
@@ -79,6 +79,12 @@ std::optional<SeedRange> read_item(std::string_view item, std::string& error) {
 }
 
 }  // namespace
+
+SeedParse parse_seed(std::string_view text) {
+  SeedParse parse;
+  if (const std::optional<std::int64_t> value = read_seed(text, text, parse.error)) parse.seed = wrapped(*value);
+  return parse;
+}
 
 void SeedList::add(SeedRange range) {
   starts_.push_back(size_);

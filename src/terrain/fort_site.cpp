@@ -8,7 +8,6 @@ namespace zorv {
 
 namespace {
 
-constexpr int FIELD_SIDE = 512;
 constexpr uint8_t FAR_AWAY = 255;
 constexpr int RAMP_REACH = 64;
 

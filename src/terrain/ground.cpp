@@ -8,8 +8,6 @@ namespace zorv {
 
 namespace {
 
-constexpr int FIELD_SIDE = 512;
-
 double clamp_unit(double v) {
   if (v < 0) return 0;
   if (v > 1) return 1;

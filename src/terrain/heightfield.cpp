@@ -13,8 +13,6 @@ const int32_t blend_profile[17] = {2, 1, 0, 0, 0, 0, 2, 4, 5, 7, 9, 9, 9, 9, 8, 
 
 namespace {
 
-constexpr int FIELD_SIDE = 512;
-
 // Maps a noise value of about +-1.2 onto the unit range.
 constexpr double NOISE_SCALE = 0.8333333f;
 constexpr double NINTH = 1.0f / 9.0f;

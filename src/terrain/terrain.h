@@ -9,7 +9,9 @@
 
 namespace zorv {
 
-// A field holds one 32-bit float per column, entry x * 512 + y.
+// A field holds one value per column, entry x * FIELD_SIDE + y; the map is square.
+constexpr int FIELD_SIDE = MAP_SIZE_X;
+static_assert(MAP_SIZE_Y == FIELD_SIDE);
 constexpr int FIELD_SIZE = MAP_COLUMNS;
 
 // The terrain's working fields for one map. The stages after the terrain read

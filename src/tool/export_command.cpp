@@ -1,6 +1,4 @@
 #include <cctype>
-#include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +7,7 @@
 
 #include "export/export.h"
 #include "tool/settings_options.h"
+#include "zorv/seeds.hpp"
 #include "zorv/settings.hpp"
 #include "tool/tool.h"
 
@@ -44,17 +43,6 @@ std::string extension_of(const std::string& path) {
   std::string extension = path.substr(dot + 1);
   for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
   return extension;
-}
-
-
-bool parse_seed(const std::string& text, int32_t& seed) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long long value = std::strtoll(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || value < INT32_MIN || value > int64_t(UINT32_MAX)) return false;
-  seed = static_cast<int32_t>(static_cast<uint32_t>(value));  // wraps as zorvgen's -s does
-  return true;
 }
 
 }  // namespace
@@ -115,9 +103,9 @@ void add_export_command(CommandLine& commands) {
   CLI::App& command = commands.add_command("export", DESCRIPTION, [arguments, seed_text, settings] {
     if (const auto error = read_settings(*settings, arguments->settings)) return usage_error(*error);
     if (!seed_text->empty()) {
-      int32_t seed = 0;
-      if (!parse_seed(*seed_text, seed)) return usage_error("--seed must be a whole number, not '" + *seed_text + "'");
-      arguments->seed = seed;
+      const SeedParse parse = parse_seed(*seed_text);
+      if (!parse.ok()) return usage_error("--seed: " + parse.error);
+      arguments->seed = parse.seed;
     }
     return run_export(*arguments);
   });

@@ -1,10 +1,10 @@
 #include <csignal>
 
-#include "interrupt/interrupt_cleanup.h"
+#include "interrupt/interrupts.h"
 #include "tool/tool.h"
 
 int main(int argc, char** argv) {
-  zorv::remove_temporary_files_on_interrupt();
+  zorv::handle_interrupts();
   // A reader that closes its end of a pipe early makes a write fail with
   // EPIPE, which is reported like any other failed write.
   std::signal(SIGPIPE, SIG_IGN);

@@ -1,3 +1,4 @@
+#include "batch/batch.h"
 #include "tool/tool.h"
 
 namespace zorv {
@@ -36,7 +37,7 @@ CLI::Validator whole_number_from(int low, int high) {
 void add_jobs_option(CLI::App& command, int& jobs) {
   command.add_option("-j,--jobs", jobs, "maps made at once (default: the CPUs this process may use that are free)")
       ->type_name("N")
-      ->check(whole_number_from(1, 1024));
+      ->check(whole_number_from(1, MOST_BATCH_JOBS));
 }
 
 }  // namespace zorv

@@ -53,7 +53,7 @@ bool add_seed_tiles(const SheetArguments& arguments, const SeedList& seeds, std:
   batch.command = "sheet";
   batch.jobs = arguments.jobs;
   batch.quiet = arguments.quiet;
-  stop_batches_on_interrupt();
+  stop_batches_on_interrupt(MOST_BATCH_JOBS);
   const BatchSummary summary =
       run_batch(seeds, batch, [&] { return seed_tile_worker(arguments.pictures, seed_tiles); });
   if (summary.stopped) {

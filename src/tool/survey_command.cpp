@@ -67,7 +67,7 @@ int run_survey(SurveyArguments& arguments) {
   batch.jobs = arguments.jobs;
   batch.quiet = arguments.quiet;
   batch.output = stdout;
-  stop_batches_on_interrupt();
+  stop_batches_on_interrupt(MOST_BATCH_JOBS);
   const BatchSummary summary = run_batch(seeds, batch, [&arguments] { return survey_worker(arguments); });
   const std::string closing = batch_summary_text(summary, batch.unit);
   if (!closing.empty()) std::fprintf(stderr, "zorvtool: %s\n", closing.c_str());

@@ -106,7 +106,15 @@ TEST(ParseOptions, ListGrowsBySlotsThenByDoubling) {
   }
 }
 
-TEST(ParseOptions, FreeAcceptsNoList) { free_options(nullptr); }
+// A null list (what a failed parse returns) is freed as a no-op, as free(NULL) is.
+TEST(ParseOptions, FreeAcceptsNoList) {
+  EXPECT_EXIT(
+      {
+        free_options(nullptr);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
 
 // Fails the allocation numbered fail_at (from 1) and every later one.
 int allocations = 0;

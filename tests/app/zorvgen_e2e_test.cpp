@@ -210,7 +210,7 @@ TEST(Zorvgen, NamedPipeIsWrittenThrough) {
   TempDir folder;
   ASSERT_EQ(run_zorvgen(folder, "-s 4 -o plain.vxl").status, 0);
   const RunResult run =
-      run_script(folder, "mkfifo pipe && { cat pipe >copy & } && \"$ZORVGEN\" -s 4 -o pipe && wait $! && test -p pipe");
+      run_script(folder, "mkfifo pipe && { timeout 60 cat pipe >copy & } && \"$ZORVGEN\" -s 4 -o pipe && wait $! && test -p pipe");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "Generating to 'pipe' using seed '4'\nFinished\n");
   EXPECT_EQ(sha256_of_file(folder.file("copy")), sha256_of_file(folder.file("plain.vxl")));
@@ -220,7 +220,7 @@ TEST(Zorvgen, NamedPipeIsWrittenThrough) {
 TEST(Zorvgen, PipeClosedByItsReaderIsReported) {
   TempDir folder;
   const RunResult run = run_script(
-      folder, "mkfifo pipe && { head -c 10 pipe >/dev/null & } && \"$ZORVGEN\" -s 4 -o pipe; status=$?; wait; exit $status");
+      folder, "mkfifo pipe && { timeout 60 head -c 10 pipe >/dev/null & } && \"$ZORVGEN\" -s 4 -o pipe; status=$?; wait; exit $status");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "zorvgen: cannot write 'pipe': Broken pipe\n");
   EXPECT_EQ(run.out, "Generating to 'pipe' using seed '4'\n");

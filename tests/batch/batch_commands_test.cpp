@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -155,14 +156,33 @@ TEST_F(BatchCommands, SkipExistingLeavesCompleteMapsAndRemakesBrokenOnes) {
   EXPECT_EQ(sha256_of_file(path("16.vxl")), golden(16).sha256);
 }
 
+// Opens a FIFO for reading without waiting for a writer, then waits (at most
+// a minute, and only while the writer's process lives) for its first bytes;
+// the descriptor it returns blocks again. -1 when nothing came.
+int open_fifo_when_written(const std::string& fifo, pid_t writer) {
+  const int end = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  if (end < 0) return -1;
+  for (int waited_ms = 0; waited_ms < 60000; waited_ms += 50) {
+    pollfd ready{end, POLLIN, 0};
+    if (poll(&ready, 1, 50) > 0 && (ready.revents & POLLIN)) {
+      fcntl(end, F_SETFL, fcntl(end, F_GETFL) & ~O_NONBLOCK);
+      return end;
+    }
+    siginfo_t exited{};
+    if (waitid(P_PID, writer, &exited, WEXITED | WNOHANG | WNOWAIT) == 0 && exited.si_pid == writer) break;
+  }
+  close(end);
+  return -1;
+}
+
 // The second map's target is a pipe: once zorvtool opens it, it is in the
 // middle of that map, which is when the signal comes.
 TEST_F(BatchCommands, InterruptedGenerateLeavesWholeMapsAndNoTemporaryFile) {
   mkdir(path("maps").c_str(), 0755);
   ASSERT_EQ(mkfifo(path("maps/16.vxl").c_str(), 0644), 0);
   const pid_t pid = start(ZORVTOOL_PATH, {"generate", "1,16,82,186", "-o", path("maps/{seed}.vxl"), "--jobs", "1"});
-  const int pipe_end = open(path("maps/16.vxl").c_str(), O_RDONLY);  // waits for the writer
-  ASSERT_GE(pipe_end, 0);
+  const int pipe_end = open_fifo_when_written(path("maps/16.vxl"), pid);
+  ASSERT_GE(pipe_end, 0) << "zorvtool never wrote into the pipe";
   kill(pid, SIGINT);
   std::vector<uint8_t> through_pipe;
   uint8_t buffer[1 << 16];
@@ -188,10 +208,14 @@ TEST_F(BatchCommands, UsageErrors) {
       {{"generate", "-o", "x-{seed}.vxl"}, "zorvtool: no seeds given"},
       {{"generate", "5-1", "-o", "x-{seed}.vxl"}, "zorvtool: range runs backwards: '5-1'"},
       {{"generate", "1", "-o", "x-{seed}.vxl", "--jobs", "0"}, "zorvtool: --jobs: must be a whole number from 1"},
+      {{"generate", "1", "-o", "x-{seed}.vxl", "--jobs", "1025"}, "zorvtool: --jobs: must be a whole number from 1"},
       {{"survey", "1,,2"}, "zorvtool: empty item after '1'"},
       {{"survey", "1", "--bogus"}, "zorvtool: unknown option '--bogus'"},
       {{"sheet", "-o", "s.png"}, "zorvtool: no FILE given, and no --seeds"},
-      {{"sheet", "--seeds", "1", "-o", "s.png", "--tile", "8"}, "zorvtool: --tile: must be a whole number from 32"},
+      {{"sheet", "--seeds", "1", "-o", "s.png", "--tile", "31"}, "zorvtool: --tile: must be a whole number from 32"},
+      {{"sheet", "--seeds", "1", "-o", "s.png", "--tile", "1025"}, "zorvtool: --tile: must be a whole number from 32"},
+      {{"sheet", "--seeds", "1", "-o", "s.png", "--columns", "0"}, "zorvtool: --columns: must be a whole number from 1"},
+      {{"sheet", "--seeds", "1", "-o", "s.png", "--columns", "257"}, "zorvtool: --columns: must be a whole number from 1"},
       {{"generate", "1", "-o"}, "zorvtool: --output needs a value"},
       {{"sheet", "--seeds", "0-99999", "-o", "s.png"}, "zorvtool: the sheet would have"},
       // survey sweeps lists, checking every value; the other commands take one value.

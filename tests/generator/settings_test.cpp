@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -71,6 +72,28 @@ TEST(Settings, DefaultsGiveTheGoldenMaps) {
     options.start_regions = golden.start_regions;
     ASSERT_FALSE(zorv::generate_into(map, golden.seed, options));
     EXPECT_EQ(sha256_of_map(map), golden.sha256) << golden.arguments();
+  }
+}
+
+// Options from settings as zorvtool's options write them: "--relief 0.5 --no-fort".
+Options options_from_words(const std::string& words) {
+  Options options;
+  std::istringstream in(words);
+  for (std::string word; in >> word;) {
+    const std::string name = word.substr(2);
+    std::string text = "true";
+    if (name != "no-fort") in >> text;
+    const auto problem = zorv::set_setting(options, name, text);
+    EXPECT_FALSE(problem) << *problem;
+  }
+  return options;
+}
+
+TEST(Settings, MapsWithSettingsKeepTheirRecordedBytes) {
+  zorv::Map map;
+  for (const SettingsMap& golden : settings_maps) {
+    ASSERT_FALSE(zorv::generate_into(map, golden.seed, options_from_words(golden.settings)));
+    EXPECT_EQ(sha256_of_map(map), golden.sha256) << golden.seed << " " << golden.settings;
   }
 }
 
@@ -213,6 +236,9 @@ TEST(Settings, BadTextsAreRefusedWithTheirRange) {
   const Case cases[] = {
       {"relief", "5", "relief must be a number from 0.25 to 4, not '5'"},
       {"relief", "0.2", "relief must be a number from 0.25 to 4, not '0.2'"},
+      {"relief", "0.2499", "relief must be a number from 0.25 to 4, not '0.2499'"},
+      {"relief", "4.0001", "relief must be a number from 0.25 to 4, not '4.0001'"},
+      {"trees", "3.0001", "trees must be a number from 0 to 3, not '3.0001'"},
       {"relief", "", "relief must be a number from 0.25 to 4, not ''"},
       {"relief", "2x", "relief must be a number from 0.25 to 4, not '2x'"},
       {"relief", " 2", "relief must be a number from 0.25 to 4, not ' 2'"},

@@ -85,6 +85,12 @@ const std::vector<WriterCase> WRITER_CASES = {
        ASSERT_EQ(chmod(target.c_str(), 0666), 0);
      },
      0, Expect::new_bytes, 0666, 0, 0},
+    {"folder_without_room_cuts_a_longer_target_to_the_new_file", true, 0,
+     [](const std::string&, const std::string& target) {
+       write_text(target, new_bytes() + new_bytes() + OLD_BYTES);
+       ASSERT_EQ(chmod(target.c_str(), 0666), 0);
+     },
+     0, Expect::new_bytes, 0666, 0, 0},
     {"folder_without_room_takes_no_new_file", true, 0, [](const std::string&, const std::string&) {}, EACCES,
      Expect::absent, 0, 0, 0},
     {"in_place_target_survives_a_failed_write", true, 4096,
@@ -108,7 +114,9 @@ std::vector<WriterParam> writer_params() {
 }
 
 // Spawned, never forked: this process already runs threads.
-int run_writer(const WriterParam& p, const std::string& target, const std::string& source) {
+// faults: more settings for the preloaded fault library.
+int run_writer(const WriterParam& p, const std::string& target, const std::string& source,
+               const std::vector<std::string>& faults = {}) {
   std::vector<std::string> words = {OUTPUT_WRITER_PATH, std::to_string(p.c.as_nobody ? long(NOBODY) : -1L),
                                     std::to_string(p.c.file_size_limit), target, source};
   std::vector<std::string> environment;
@@ -116,6 +124,10 @@ int run_writer(const WriterParam& p, const std::string& target, const std::strin
   if (p.filesystem == Filesystem::named_temporary) {
     environment.emplace_back("LD_PRELOAD=" FAULT_INJECTION_PATH);
     environment.emplace_back("ZORV_FAULT_NO_TMPFILE=1");
+  }
+  if (!faults.empty()) {
+    if (p.filesystem != Filesystem::named_temporary) environment.emplace_back("LD_PRELOAD=" FAULT_INJECTION_PATH);
+    environment.insert(environment.end(), faults.begin(), faults.end());
   }
   std::vector<char*> argv, envp;
   for (std::string& w : words) argv.push_back(w.data());
@@ -172,5 +184,24 @@ INSTANTIATE_TEST_SUITE_P(Output, WriterTest, testing::ValuesIn(writer_params()),
                            return std::string(info.param.c.name) +
                                   (info.param.filesystem == Filesystem::unnamed_files ? "" : "_named_temporary");
                          });
+
+// The file has its new name when the folder is flushed; a flush that fails
+// is still a failure to report (the name may not survive a crash), and leaves
+// no temporary file.
+TEST(FolderFlush, FailureIsReported) {
+  if (ZORV_SANITIZED) GTEST_SKIP() << "no preloading under sanitizers";
+  for (Filesystem filesystem : {Filesystem::unnamed_files, Filesystem::named_temporary}) {
+    TempDir base;
+    const std::string folder = base.file("out");
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string target = folder + "/file", source = base.file("source");
+    write_text(target, OLD_BYTES);
+    write_text(source, new_bytes());
+    const WriterParam p{WRITER_CASES[0], filesystem};
+    EXPECT_EQ(run_writer(p, target, source, {"ZORV_FAULT_FOLDER_FSYNC_ERRNO=5"}), EIO);
+    EXPECT_EQ(read_text(target), new_bytes());
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"file"});
+  }
+}
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Seed lists: what each text means, and the message for each kind of mistake.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "zorv/seeds.hpp"
 
 namespace {
@@ -28,6 +31,7 @@ TEST(SeedList, GoodTextsGiveTheirSeedsInOrder) {
       {"5-5", {5}},
       {"3,3", {3, 3}},
       {"007", {7}},
+      {"+5,+1-+2", {5, 1, 2}},
       {"-0", {0}},
       {"2147483647", {2147483647}},
       {"2147483648", {-2147483647 - 1}},
@@ -58,7 +62,7 @@ TEST(SeedList, BadTextsAreRefusedNamingTheItem) {
       {"0x10", "not a seed: '0x10'"},
       {"12abc", "not a seed: '12abc'"},
       {"1,12abc,3", "not a seed: '12abc'"},
-      {"+5", "not a seed: '+5'"},
+      {"+-5", "not a seed: '+' in '+-5'"},
       {"1.5", "not a seed: '1.5'"},
       {"-", "not a seed: '-'"},
       {"1-x", "not a seed: 'x' in '1-x'"},
@@ -85,6 +89,36 @@ TEST(SeedList, BadTextsAreRefusedNamingTheItem) {
     EXPECT_EQ(parse.error, expected) << c.text;
     EXPECT_FALSE(parse.ok()) << c.text;
   }
+}
+
+// The table the page's reader is tested on too.
+TEST(Seed, ReadsTheSharedTableOfTexts) {
+  std::ifstream table(SEED_TEXTS_PATH);
+  ASSERT_TRUE(table) << SEED_TEXTS_PATH;
+  int rows = 0;
+  for (std::string line; std::getline(table, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    const std::string text = line.substr(0, tab), expected = line.substr(tab + 1);
+    const zorv::SeedParse parse = zorv::parse_seed(text);
+    if (expected == "refused") {
+      EXPECT_FALSE(parse.ok()) << text;
+    } else {
+      EXPECT_EQ(parse.error, "") << text;
+      EXPECT_EQ(parse.seed, std::stoi(expected)) << text;
+    }
+    ++rows;
+  }
+  EXPECT_GT(rows, 0);
+}
+
+TEST(Seed, RefusalsSayWhatASeedIs) {
+  const char* form = " (seeds are decimal whole numbers from -2147483648 to 4294967295)";
+  EXPECT_EQ(zorv::parse_seed("12abc").error, std::string("not a seed: '12abc'") + form);
+  EXPECT_EQ(zorv::parse_seed(" 7").error, std::string("not a seed: ' 7'") + form);
+  EXPECT_EQ(zorv::parse_seed("").error, std::string("not a seed: ''") + form);
+  EXPECT_EQ(zorv::parse_seed("4294967296").error, std::string("seed out of range: '4294967296'") + form);
 }
 
 TEST(SeedList, WideRangesAreNotExpanded) {

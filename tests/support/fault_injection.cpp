@@ -4,10 +4,16 @@
 //   ZORV_FAULT_SIGNAL=N           raise signal N in the calling thread ...
 //   ZORV_FAULT_SIGNAL_AT=fsync    ... when a file is first flushed, or
 //   ZORV_FAULT_SIGNAL_AT=rename   ... when a file is first renamed
+//   ZORV_FAULT_FOLDER_FSYNC_ERRNO=N  flushing a folder fails with errno N
+//   ZORV_FAULT_FSYNC_DELAY_MS=N   every fsync first sleeps N ms (until a signal
+//                                 comes), so that writers pile up mid-file
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <time.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -25,6 +31,8 @@ void maybe_raise(const char* point) {
   const char* at = std::getenv("ZORV_FAULT_SIGNAL_AT");
   const char* number = std::getenv("ZORV_FAULT_SIGNAL");
   if (!at || !number || std::strcmp(at, point) != 0) return;
+  static std::atomic<bool> raised{false};  // once: a program may answer the first signal and go on
+  if (raised.exchange(true)) return;
   raise(std::atoi(number));
 }
 
@@ -63,6 +71,17 @@ int open64(const char* path, int flags, ...) {
 
 int fsync(int fd) {
   maybe_raise("fsync");
+  struct stat info {};
+  const char* folder_errno = std::getenv("ZORV_FAULT_FOLDER_FSYNC_ERRNO");
+  if (folder_errno && fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    errno = std::atoi(folder_errno);
+    return -1;
+  }
+  if (const char* delay = std::getenv("ZORV_FAULT_FSYNC_DELAY_MS")) {
+    const long ms = std::atol(delay);
+    timespec pause{ms / 1000, (ms % 1000) * 1000000};
+    nanosleep(&pause, nullptr);
+  }
   return next_definition<int (*)(int)>("fsync")(fd);
 }
 

@@ -38,6 +38,30 @@ inline const std::vector<GoldenMap> recorded_maps = {
     // recorded maps end
 };
 
+// Maps made with the map settings, which zorvgen does not take: the settings
+// as zorvtool generate's options name them. Recorded like the list above.
+struct SettingsMap {
+  int32_t seed;
+  const char* settings;
+  long long bytes;
+  const char* sha256;
+};
+
+inline const std::vector<SettingsMap> settings_maps = {
+    // settings maps begin
+    {5, "--trees 0.5", 2271476, "950b75b3875bfc6357b6f4c9a55a7d03116919376da765b58a6556a58d7decb6"},
+    {5, "--trees 3", 3037352, "b4bb2ebc99df8a0d6a009d8ebf5741573a0815acd16b69bbe60a42ff1e201c28"},
+    {5, "--trees 0", 2185484, "e11b468d7f78d4a26b74742e866e7c7f5716641e8057abb3339e6b5da3d98ebb"},
+    {9, "--fort west", 2517820, "b0fa7a2051aa01c21aff727ada6bc45725708a66e0cba0d28c63f94522d03176"},
+    {9, "--fort north", 2517820, "dc59b2c224db8e40c7da27db9d1d07346c2933565e933b0b020944abfa7bafbf"},
+    {9, "--fort south", 2517820, "592dddabd653c8a86e70fe0118751d2e6f73504543ac01eb321f60b6caae115d"},
+    {11, "--no-fort", 2442172, "ab56923b23d5cada8d2487efc14389a3a9267304417c4ed3729b60b4cbede088"},
+    {13, "--relief 0.25", 2434956, "45ce76957371f8e380257fc616697faa1b26db886877d879fc84c90bce4bf1e3"},
+    {13, "--relief 0.5 --trees 2 --fort south", 2950592, "46e00c68d69888096bc08cb97b96572bbc3e3cb93f3127c6173679fe92545d8e"},
+    {42, "--relief 0.75 --no-fort --fort north", 2432776, "2c150f2df8cef1776d4e972cae46a723be0a23c5c36f35c58890f918f34992f0"},
+    // settings maps end
+};
+
 // Both lists, the reference maps first.
 inline std::vector<GoldenMap> golden_maps() {
   std::vector<GoldenMap> all = reference_maps;

@@ -1,16 +1,24 @@
-// Seed text as zorvgen reads -s: decimal with an optional sign, wrapped
-// around to 32 bits, so 3000000000 is the seed -1294967296. Stricter than
-// the command line, which reads "abc" as 0 and "12abc" as 12: here text that
-// is not a whole number is refused, so a typo never makes an unexpected map.
+// Seed text as zorvtool reads a seed: an optional sign and decimal digits,
+// from -2147483648 to 4294967295, wrapped around to 32 bits as zorvgen's -s
+// wraps it, so 3000000000 is the seed -1294967296. Stricter than zorvgen,
+// which reads "abc" as 0 and "12abc" as 12: here text that is not a seed is
+// refused, so a typo never makes an unexpected map. Only the spaces typed
+// around the seed are dropped.
 
 const DECIMAL = /^[+-]?[0-9]+$/;
+const LOWEST = -2147483648n;
+const HIGHEST = 4294967295n;
 
-// { seed } for a number, { error } with the reason otherwise.
+// { seed } for a seed, { error } with the reason otherwise.
 export function parseSeed(text) {
   const trimmed = String(text).trim();
   if (trimmed === '') return { error: 'Enter a seed: a whole number such as 1 or -5.' };
   if (!DECIMAL.test(trimmed)) return { error: `“${trimmed}” is not a whole number.` };
-  return { seed: Number(BigInt.asIntN(32, BigInt(trimmed))) };
+  const value = BigInt(trimmed);
+  if (value < LOWEST || value > HIGHEST) {
+    return { error: `“${trimmed}” is out of range: seeds run from -2147483648 to 4294967295.` };
+  }
+  return { seed: Number(BigInt.asIntN(32, value)) };
 }
 
 export function randomSeed() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "export/export.h"
+#include "generator/c_settings.h"
 #include "picture/picture.h"
 #include "vxl/vxl.h"
 #include "zorv/generator.hpp"
@@ -49,14 +50,8 @@ zorv_settings c_settings(unsigned flags, int fort_side, double relief, double tr
 // The same as library options, for the exports that name the settings; false
 // for a side that is none.
 bool options_of(int fort_side, double relief, double trees, int no_fort, Options& options) {
-  constexpr FortSide SIDES[] = {FortSide::east, FortSide::west, FortSide::north, FortSide::south};
-  static_assert(ZORV_FORT_EAST == 0 && ZORV_FORT_WEST == 1 && ZORV_FORT_NORTH == 2 && ZORV_FORT_SOUTH == 3);
-  if (fort_side < 0 || fort_side > 3) return false;
-  options.fort_side = SIDES[fort_side];
-  options.relief = relief;
-  options.trees = trees;
-  options.no_fort = no_fort != 0;
-  return true;
+  const char* problem = nullptr;
+  return options_of_c_settings(c_settings(0, fort_side, relief, trees, no_fort), options, problem);
 }
 
 struct CurrentMap {
