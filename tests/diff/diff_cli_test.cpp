@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "export/png_image.h"
 #include "maps.h"
@@ -47,6 +48,8 @@ struct DiffCase {
   int status;
   std::string json_end;  // the end of the JSON line, from "made_solid"
 };
+
+void PrintTo(const DiffCase& diff_case, std::ostream* out) { *out << diff_case.name; }
 
 std::vector<uint8_t> encoded(const VxlMap& map) { return vxl_encode(map); }
 
