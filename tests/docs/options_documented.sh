@@ -10,17 +10,19 @@ zorvgen=$1 zorvtool=$2 source=$3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/help_options.sh"
 source "$source/completion/zorvtool.bash"
+source "$source/completion/zorvgen.bash"
 
 missing=()
 
-# The scdoc text of one "## COMMAND" section, or the whole page for "".
+# The scdoc text of one "## COMMAND" section, or the whole page for "",
+# without comments (lines starting with ";").
 man_text() {
   local page=$1 section=$2
-  if [[ -z $section ]]; then
-    cat "$page"
-  else
-    awk -v wanted="## $section" '$0 == wanted { inside = 1; next } inside && /^#/ { inside = 0 } inside' "$page"
-  fi
+  awk -v wanted="## $section" '
+    /^;/ { next }
+    wanted == "## " || $0 == wanted { inside = 1; if (wanted != "## ") next }
+    wanted != "## " && inside && /^#/ { inside = 0 }
+    inside' "$page"
 }
 
 # Options are written in bold: *--json*.
@@ -50,8 +52,11 @@ check_completion() {
   fi
 }
 
+COMP_WORDS=(zorvgen -) COMP_CWORD=1 COMPREPLY=()
+_zorvgen
 while read -r option value; do
   check_man "$source/docs/man/zorvgen.1.scd" "" "$option"
+  [[ " ${COMPREPLY[*]} " == *" $option "* ]] || missing+=("completion of zorvgen $option: not offered")
 done < <("$zorvgen" --help | help_options)
 
 commands=$(zorvtool_commands "$zorvtool")
