@@ -1,7 +1,7 @@
 # bash completion for zorvtool: commands, each command's options, the values
 # of the options that take a fixed set, and file names by the extension the
 # operand or option expects. A new option goes into its command's line of
-# _zorvtool_options (tests/completion checks them against --help) and, if it
+# _zorvtool_options (tests/docs checks them against --help) and, if it
 # takes a value, into _zorvtool_option_values, _zorvtool_option_files or
 # _zorvtool_free_values.
 
@@ -87,6 +87,12 @@ _zorvtool_value_of() {
 _zorvtool() {
   local current=${COMP_WORDS[COMP_CWORD]} previous=${COMP_WORDS[COMP_CWORD - 1]}
   COMPREPLY=()
+  # bash splits --option=value at the "=": the option is the word before it.
+  if [[ $previous == = ]] && ((COMP_CWORD >= 2)); then
+    previous=${COMP_WORDS[COMP_CWORD - 2]}
+  elif [[ $current == = ]]; then
+    previous=${COMP_WORDS[COMP_CWORD - 1]} current=""
+  fi
   local command="" word
   for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
     if [[ $word != -* ]]; then
