@@ -42,9 +42,9 @@ declare -gA _zorvtool_option_files=(
 
 # Options that take some other value (a number, a text): nothing to offer.
 declare -gA _zorvtool_free_values=(
-  [render:--scale]= [render:-s]= [render:--label]=
-  [export:--seed]= [*:--relief]= [*:--trees]= [sheet:--seeds]= [sheet:--columns]= [sheet:--tile]=
-  [generate:--jobs]= [generate:-j]= [survey:--jobs]= [survey:-j]= [sheet:--jobs]= [sheet:-j]=
+  [render:--scale]="" [render:-s]="" [render:--label]=""
+  [export:--seed]="" [*:--relief]="" [*:--trees]="" [sheet:--seeds]="" [sheet:--columns]="" [sheet:--tile]=""
+  [generate:--jobs]="" [generate:-j]="" [survey:--jobs]="" [survey:-j]="" [sheet:--jobs]="" [sheet:-j]=""
 )
 
 # The extensions of a command's operands.

@@ -24,6 +24,7 @@ expect() {
   "_${COMP_WORDS[0]}"
   local got
   got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | xargs)
+  # shellcheck disable=SC2086  # the expected words are meant to split
   wanted=$(printf '%s\n' $wanted | sort | xargs)
   if [[ $got != "$wanted" ]]; then
     echo "'$line': offered '$got', expected '$wanted'" >&2

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Reading the options a --help text lists, for the documentation tests.
 # help_options < HELP: one line per option of the "Options:" part, "NAME" for
 # a flag and "NAME VALUE" for an option that takes one (VALUE as --help names

@@ -71,7 +71,7 @@ for command in $commands; do
   done < <("$zorvtool" "$command" --help | help_options)
 done
 for command in ${!_zorvtool_options[*]}; do
-  [[ " $commands " == *[[:space:]]$command[[:space:]]* ]] || missing+=("completion offers $command, which zorvtool lacks")
+  [[ " $commands " == *[[:space:]]${command}[[:space:]]* ]] || missing+=("completion offers $command, which zorvtool lacks")
 done
 
 if ((${#missing[@]})); then
