@@ -1,5 +1,6 @@
 # cmake --install puts the library, its headers, a CMake package, a
-# pkg-config file and both executables under the prefix.
+# pkg-config file, both executables and their bash completion under the prefix
+# (the manual pages: docs/man).
 include(CMakePackageConfigHelpers)
 
 install(TARGETS zorv EXPORT zorvTargets
@@ -26,3 +27,9 @@ file(RELATIVE_PATH ZORV_PC_TO_PREFIX "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
 string(REGEX REPLACE "/$" "" ZORV_PC_TO_PREFIX "${ZORV_PC_TO_PREFIX}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/zorv.pc.in ${PROJECT_BINARY_DIR}/zorv.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/zorv.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# bash-completion loads a command's completion from a file of the command's name.
+install(FILES ${PROJECT_SOURCE_DIR}/completion/zorvtool.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+  RENAME zorvtool)
+install(FILES ${PROJECT_SOURCE_DIR}/completion/zorvgen.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+  RENAME zorvgen)

@@ -23,23 +23,6 @@ struct InfoOptions {
   bool json = false;
 };
 
-std::string json_string(const std::string& text) {
-  std::string quoted = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", c);
-      quoted += escape;
-    } else {
-      quoted += static_cast<char>(c);
-    }
-  }
-  return quoted + "\"";
-}
-
 void print_text(const std::string& path, uint64_t file_bytes, const VxlStats& stats) {
   std::printf("file: %s\n", path.c_str());
   std::printf("size: %llu bytes\n", static_cast<unsigned long long>(file_bytes));

@@ -77,6 +77,9 @@ void add_map_operands(CLI::App& command, std::vector<std::string>& files, const 
 // or "cannot read: Permission denied".
 bool load_map(const std::string& path, VxlMap& map, uint64_t& file_bytes, std::string& message);
 
+// Text as a JSON string, quotes included.
+std::string json_string(const std::string& text);
+
 // Checks that standard output took everything printed on it; if not, reports
 // it and returns false (a full disk or a closed pipe must not pass silently).
 bool standard_output_written();

@@ -1,0 +1,132 @@
+# bash completion for zorvtool: commands, each command's options, the values
+# of the options that take a fixed set, and file names by the extension the
+# operand or option expects. A new option goes into its command's line of
+# _zorvtool_options (tests/docs checks them against --help) and, if it
+# takes a value, into _zorvtool_option_values, _zorvtool_option_files or
+# _zorvtool_free_values.
+
+declare -gA _zorvtool_options=(
+  [check]="-h --help -s --strict --fort"
+  [info]="-h --help -j --json"
+  [render]="-h --help -o --output -v --view -s --scale --start-regions --label -f --format"
+  [export]="-h --help -o --output -f --format --surface --seed --fort --relief --trees --no-fort"
+  [import]="-h --help -o --output --colors"
+  [generate]="-h --help -o --output --start-regions --skip-existing --txt --fort --relief --trees --no-fort -j --jobs -q --quiet"
+  [survey]="-h --help --csv --json --start-regions --fort --relief --trees --no-fort -j --jobs -q --quiet"
+  [sheet]="-h --help -o --output --seeds -v --view --columns --tile --start-regions --fort --relief --trees --no-fort -j --jobs -q --quiet"
+  [diff]="-h --help -j --json -p --picture"
+)
+_zorvtool_commands="check info render export import generate survey sheet diff help"
+
+# Options with a fixed set of values, as COMMAND:OPTION (or *:OPTION for every command).
+declare -gA _zorvtool_option_values=(
+  [*:--fort]="east west north south"
+  [*:--view]="top iso"
+  [*:-v]="top iso"
+  [render:--format]="png"
+  [render:-f]="png"
+  [export:--format]="vox heightmap colormap txt"
+  [export:-f]="vox heightmap colormap txt"
+)
+
+# Options that take a file name, with the extensions offered ("" for any file).
+declare -gA _zorvtool_option_files=(
+  [render:--output]="png" [render:-o]="png"
+  [sheet:--output]="png" [sheet:-o]="png"
+  [export:--output]="vox png txt" [export:-o]="vox png txt"
+  [import:--output]="vxl" [import:-o]="vxl"
+  [import:--colors]="png"
+  [diff:--picture]="png" [diff:-p]="png"
+  [generate:--output]="" [generate:-o]=""
+)
+
+# Options that take some other value (a number, a text): nothing to offer.
+declare -gA _zorvtool_free_values=(
+  [render:--scale]="" [render:-s]="" [render:--label]=""
+  [export:--seed]="" [*:--relief]="" [*:--trees]="" [sheet:--seeds]="" [sheet:--columns]="" [sheet:--tile]=""
+  [generate:--jobs]="" [generate:-j]="" [survey:--jobs]="" [survey:-j]="" [sheet:--jobs]="" [sheet:-j]=""
+)
+
+# The extensions of a command's operands.
+declare -gA _zorvtool_operand_files=(
+  [check]="vxl" [info]="vxl" [render]="vxl" [export]="vxl" [sheet]="vxl" [diff]="vxl"
+  [import]="png vox"
+)
+
+# File names ending in one of the extensions (lower or upper case), and
+# folders to go on in.
+_zorvtool_files() {
+  local current=$1 extensions=$2
+  if [[ -z $extensions ]]; then
+    mapfile -t COMPREPLY < <(compgen -f -- "$current" || true)
+  else
+    local list=${extensions// /|}
+    local pattern="!*.@($list|${list^^})"
+    mapfile -t COMPREPLY < <(
+      compgen -d -- "$current" || true
+      shopt -s extglob
+      compgen -f -X "$pattern" -- "$current" || true
+    )
+  fi
+  compopt -o filenames 2>/dev/null || true
+}
+
+_zorvtool_value_of() {
+  local table=$1 command=$2 option=$3
+  local -n values=$table
+  if [[ -v "values[$command:$option]" ]]; then
+    printf '%s' "${values[$command:$option]}"
+    return 0
+  elif [[ -v "values[*:$option]" ]]; then
+    printf '%s' "${values[*:$option]}"
+    return 0
+  fi
+  return 1
+}
+
+_zorvtool() {
+  local current=${COMP_WORDS[COMP_CWORD]} previous=${COMP_WORDS[COMP_CWORD - 1]}
+  COMPREPLY=()
+  # bash splits --option=value at the "=": the option is the word before it.
+  if [[ $previous == = ]] && ((COMP_CWORD >= 2)); then
+    previous=${COMP_WORDS[COMP_CWORD - 2]}
+  elif [[ $current == = ]]; then
+    previous=${COMP_WORDS[COMP_CWORD - 1]} current=""
+  fi
+  local command="" word
+  for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
+    if [[ $word != -* ]]; then
+      command=$word
+      break
+    fi
+  done
+  if [[ -z $command ]]; then
+    if [[ $current == -* ]]; then
+      mapfile -t COMPREPLY < <(compgen -W "-h --help --version" -- "$current")
+    else
+      mapfile -t COMPREPLY < <(compgen -W "$_zorvtool_commands" -- "$current")
+    fi
+    return 0
+  fi
+  if [[ $command == help ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "${!_zorvtool_options[*]}" -- "$current")
+    return 0
+  fi
+  local values
+  if values=$(_zorvtool_value_of _zorvtool_option_values "$command" "$previous"); then
+    mapfile -t COMPREPLY < <(compgen -W "$values" -- "$current")
+    return 0
+  fi
+  if values=$(_zorvtool_value_of _zorvtool_option_files "$command" "$previous"); then
+    _zorvtool_files "$current" "$values"
+    return 0
+  fi
+  _zorvtool_value_of _zorvtool_free_values "$command" "$previous" >/dev/null && return 0
+  if [[ $current == -* ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "${_zorvtool_options[$command]}" -- "$current")
+  elif [[ -v "_zorvtool_operand_files[$command]" ]]; then
+    _zorvtool_files "$current" "${_zorvtool_operand_files[$command]}"
+  fi
+  return 0
+}
+complete -F _zorvtool zorvtool
