@@ -33,7 +33,7 @@ int c_side(zorv::FortSide side) {
 
 zorv_settings to_c(const zorv::Options& options) {
   return {options.start_regions ? ZORV_START_REGIONS : 0u, c_side(options.fort_side), options.relief, options.trees,
-          options.no_fort ? 1 : 0};
+          options.no_fort ? 1 : 0, options.sea};
 }
 
 // False for settings that have no Options: unknown flags or side. Their
@@ -52,6 +52,7 @@ bool to_options(const zorv_settings& settings, zorv::Options& options, const cha
   options.relief = settings.relief;
   options.trees = settings.trees;
   options.no_fort = settings.no_fort != 0;
+  options.sea = settings.sea;
   return true;
 }
 
