@@ -387,6 +387,21 @@ TEST_F(BatchCommands, SurveySweepsSettingsInADocumentedOrder) {
   }
 }
 
+// The sea spares no start region: seed 58's blue one floods at sea 32, which
+// check warns about and survey's region columns show.
+TEST_F(BatchCommands, AFloodedStartRegionIsReported) {
+  ASSERT_EQ(tool({"generate", "58", "-o", path("wet.vxl"), "--sea", "32", "-q"}).status, 0);
+  const ToolRun check = tool({"check", path("wet.vxl")});
+  EXPECT_EQ(check.status, 0);
+  EXPECT_NE(check.out.find("warning: the blue start region has no ground above the bottom layer"), std::string::npos)
+      << check.out;
+  const auto rows = csv_rows(tool({"survey", "58", "--sea", "0,32", "-q"}).out);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_NE(rows[0].at("blue_ground_mean"), "0.000");
+  EXPECT_EQ(rows[1].at("blue_ground_mean"), "0.000");
+  EXPECT_EQ(rows[1].at("sha256"), sha256_of_file(path("wet.vxl")));
+}
+
 struct Png {
   int width = 0, height = 0;
   std::vector<uint8_t> rgb;
