@@ -243,6 +243,22 @@ TEST(Settings, SeaRuleColumnByColumn) {
   }
 }
 
+// Relief 4 far from the site, on a field whose highest point scales to 120:
+// up to 48 nothing more happens, above it one factor brings 120 down to 61.5.
+TEST(Settings, HighReliefScalesPeaksByOneFactor) {
+  struct Case {
+    float height, scaled;
+  };
+  const Case cases[] = {{-1, -4}, {10, 40}, {12, 48}, {20, 48 + 32 * 13.5 / 72}, {29, 48 + 68 * 13.5 / 72}, {30, 61.5f}};
+  zorv::TerrainFields& fields = test_fields();
+  std::fill_n(fields.fort_distance, zorv::FIELD_SIZE, uint8_t{255});
+  std::fill_n(fields.terrain_height, zorv::FIELD_SIZE, 0.0f);
+  for (size_t i = 0; i < std::size(cases); ++i) fields.terrain_height[i * 1000] = cases[i].height;
+  zorv::scale_relief(fields, 4);
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(fields.terrain_height[i * 1000], static_cast<float>(cases[i].scaled)) << cases[i].height;
+}
+
 TEST(Settings, TreesZeroLeavesNoPlants) {
   const uint32_t plant_colours[] = {0x80604020u, 0x80507040u, 0x80206020u, 0x80204020u};
   Options options;
