@@ -137,9 +137,11 @@ void scale_relief(TerrainFields& fields, double relief) {
 
 void lower_for_sea(TerrainFields& fields, int sea) {
   // The same blend as the relief's: nothing on the site, all of sea from 64
-  // columns out. sea * n / 64 is exact in double, and so is a float minus a
-  // whole number that leaves it at 0 or above. Land that would go below the
-  // bottom layer stops on it; ground already below it stays as it was.
+  // columns out. sea * n / 64 and h less it are exact in double, then stored
+  // as a float; from 64 columns out that float is exact too (a float less a
+  // whole number no larger than it), so the ground sinks by exactly sea. Land
+  // that would go below the bottom layer stops on it; ground already below it
+  // stays as it was.
 #pragma omp parallel for schedule(static)
   for (int i = 0; i < FIELD_SIZE; ++i) {
     const int n = std::min<int>(fields.fort_distance[i], RAMP_REACH);
