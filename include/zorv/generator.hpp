@@ -25,9 +25,14 @@ struct Options {
 
   // The finished map, outlines included, turned so that the fort stands here.
   FortSide fort_side = FortSide::east;
-  // 0.25 to 4: heights away from the fort site scaled by this (below 1 plains
-  // and water, above 1 ridges and valleys), blending to 1 at the site's edge.
+  // 0.25 to 4: heights away from the fort site scaled by this (below 1 flatter
+  // land, above 1 higher hills whose peaks are kept below the top layers),
+  // blending to 1 at the site's edge.
   double relief = 1;
+  // 0 to 32 whole voxels: after the relief, heights away from the fort site
+  // lowered by this (blending from 0 at the site's edge, as relief does) and
+  // held at the bottom layer, water in the game; 0 is the usual map.
+  int sea = 0;
   // 0 to 3: the vegetation's density scaled by this (at most 1); 0 is bare land.
   double trees = 1;
   // Leaves the fort out; its levelled site stays as a clearing.

@@ -33,14 +33,15 @@ typedef struct zorv_settings {
   double relief;   /* 0.25 to 4, default 1 */
   double trees;    /* 0 to 3, default 1 */
   int no_fort;     /* nonzero leaves the fort out; default 0 */
+  int sea;         /* 0 to 32, default 0 (since 0.3.0) */
 } zorv_settings;
 
 /* Fills *settings with the defaults; accepts NULL. */
 void zorv_default_settings(zorv_settings* settings);
 
 /* Sets one setting from its text, as the command-line tools read it: name is
- * "fort" (east, west, north or south), "relief", "trees" or "no-fort" (true or
- * false). Returns 0, or EINVAL with *settings unchanged and a message naming
+ * "fort" (east, west, north or south), "relief", "trees", "sea" or "no-fort"
+ * (true or false). Returns 0, or EINVAL with *settings unchanged and a message naming
  * the setting and its range written into message (at most capacity bytes,
  * always terminated; message may be NULL when capacity is 0). */
 int zorv_set_setting(zorv_settings* settings, const char* name, const char* text, char* message, size_t capacity);

@@ -38,7 +38,7 @@ namespace zorv {
 
 zorv_settings c_settings_of(const Options& options) {
   return {options.start_regions ? ZORV_START_REGIONS : 0u, c_side(options.fort_side), options.relief, options.trees,
-          options.no_fort ? 1 : 0};
+          options.no_fort ? 1 : 0, options.sea};
 }
 
 bool options_of_c_settings(const zorv_settings& settings, Options& options, const char*& problem) {
@@ -55,6 +55,7 @@ bool options_of_c_settings(const zorv_settings& settings, Options& options, cons
   options.relief = settings.relief;
   options.trees = settings.trees;
   options.no_fort = settings.no_fort != 0;
+  options.sea = settings.sea;
   return true;
 }
 

@@ -27,7 +27,7 @@ void paint_start_regions(Map& map) {
 void generate_map(Map& map, Random& random, TerrainFields& fields, const Options& options, RunCounts* counts) {
   if (counts) *counts = RunCounts{};
   const uint64_t at_start = random.draws_since_seed();
-  generate_terrain(map, random, fields, options.relief);
+  generate_terrain(map, random, fields, options.relief, options.sea);
   const uint64_t after_terrain = random.draws_since_seed();
   plant_vegetation(map, random, fields, options.trees, counts ? &counts->plants : nullptr);
   const uint64_t after_vegetation = random.draws_since_seed();

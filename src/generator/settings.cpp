@@ -1,5 +1,6 @@
 #include "zorv/settings.hpp"
 
+#include <charconv>
 #include <locale>
 #include <sstream>
 
@@ -55,6 +56,23 @@ std::optional<std::string> set_number(double& setting, const char* name, double 
   return std::nullopt;
 }
 
+std::string whole_range_message(const char* name, int lo, int hi, const std::string& got) {
+  return std::string(name) + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+         ", not " + got;
+}
+
+// Decimal digits only, with an optional minus sign (so that "-1" is refused
+// as out of range rather than as not a number).
+std::optional<std::string> set_whole(int& setting, const char* name, int lo, int hi, std::string_view text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc{} || stop != end || value < lo || value > hi)
+    return whole_range_message(name, lo, hi, quoted(text));
+  setting = value;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> check_options(const Options& options) {
@@ -65,6 +83,8 @@ std::optional<std::string> check_options(const Options& options) {
     return range_message("relief", RELIEF_MIN, RELIEF_MAX, write_number(options.relief));
   if (!in_range(options.trees, TREES_MIN, TREES_MAX))
     return range_message("trees", TREES_MIN, TREES_MAX, write_number(options.trees));
+  if (options.sea < SEA_MIN || options.sea > SEA_MAX)
+    return whole_range_message("sea", SEA_MIN, SEA_MAX, std::to_string(options.sea));
   return std::nullopt;
 }
 
@@ -79,18 +99,20 @@ std::optional<std::string> set_setting(Options& options, std::string_view name, 
   }
   if (name == "relief") return set_number(options.relief, "relief", RELIEF_MIN, RELIEF_MAX, text);
   if (name == "trees") return set_number(options.trees, "trees", TREES_MIN, TREES_MAX, text);
+  if (name == "sea") return set_whole(options.sea, "sea", SEA_MIN, SEA_MAX, text);
   if (name == "no-fort") {
     if (text != "true" && text != "false") return "no-fort must be true or false, not " + quoted(text);
     options.no_fort = text == "true";
     return std::nullopt;
   }
-  return "unknown setting " + quoted(name) + " (the settings are fort, relief, trees and no-fort)";
+  return "unknown setting " + quoted(name) + " (the settings are fort, relief, sea, trees and no-fort)";
 }
 
 std::string setting_text(const Options& options, std::string_view name) {
   if (name == "fort") return fort_side_name(options.fort_side);
   if (name == "relief") return write_number(options.relief);
   if (name == "trees") return write_number(options.trees);
+  if (name == "sea") return std::to_string(options.sea);
   if (name == "no-fort") return options.no_fort ? "true" : "false";
   return "";
 }
@@ -104,6 +126,7 @@ std::string settings_arguments(const Options& options) {
   };
   if (options.fort_side != defaults.fort_side) add("--fort " + setting_text(options, "fort"));
   if (options.relief != defaults.relief) add("--relief " + setting_text(options, "relief"));
+  if (options.sea != defaults.sea) add("--sea " + setting_text(options, "sea"));
   if (options.trees != defaults.trees) add("--trees " + setting_text(options, "trees"));
   if (options.no_fort) add("--no-fort");
   return words;

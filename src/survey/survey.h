@@ -19,7 +19,7 @@ struct RegionSurvey {
 
 struct SurveyRow {
   std::int32_t seed = 0;
-  Options settings;         // the map's settings (fort side, relief, trees, no fort)
+  Options settings;         // the map's settings (fort side, relief, sea, trees, no fort)
   int ground_max = 0;       // highest ground_height (terrain only: no plants, no fort)
   double ground_mean = 0;
   int highest_solid = 0;    // z of the highest solid voxel of the whole map, 0 = bottom

@@ -31,6 +31,8 @@ const SurveyColumn COLUMNS[] = {
      [](const SurveyRow& r) { return setting_text(r.settings, "fort"); }},
     {"relief", "the relief setting (--relief), 1 by default", Kind::NUMBER,
      [](const SurveyRow& r) { return setting_text(r.settings, "relief"); }},
+    {"sea", "the sea setting (--sea), 0 by default", Kind::NUMBER,
+     [](const SurveyRow& r) { return setting_text(r.settings, "sea"); }},
     {"tree_density", "the vegetation density setting (--trees), 1 by default", Kind::NUMBER,
      [](const SurveyRow& r) { return setting_text(r.settings, "trees"); }},
     {"no_fort", "1 if the fort was left out (--no-fort), 0 otherwise", Kind::FLAG,

@@ -99,18 +99,57 @@ void terrace_fort_floor(TerrainFields& fields) {
     }
 }
 
+namespace {
+
+// Brings the field's highest point down to HIGHEST_PEAK by scaling every
+// height above PEAKS_FROM by one factor, fitted to that point: distinct
+// heights stay distinct and in order, so high ground keeps its peaks instead
+// of being cut into tables. In double, stored as a float.
+void keep_peaks_below_top(float* terrain_height) {
+  const float highest = field_maximum(terrain_height);
+  if (!(highest > HIGHEST_PEAK)) return;
+  const double q = (HIGHEST_PEAK - PEAKS_FROM) / (highest - PEAKS_FROM);
+#pragma omp parallel for schedule(static)
+  for (int i = 0; i < FIELD_SIZE; ++i) {
+    const double h = terrain_height[i];
+    if (h > PEAKS_FROM) terrain_height[i] = static_cast<float>((h - PEAKS_FROM) * q + PEAKS_FROM);
+  }
+}
+
+}  // namespace
+
 void scale_relief(TerrainFields& fields, double relief) {
   // The factor is a double, from the distance to the site (far away counts as
   // the ramp's reach): 1 on the site, relief from 64 columns out, in between a
-  // straight blend. Each height is multiplied in double and stored as a float,
-  // then held at the ceiling, itself a float.
+  // straight blend. Each height is multiplied in double and stored as a float.
   const double excess = relief - 1;
 #pragma omp parallel for schedule(static)
   for (int i = 0; i < FIELD_SIZE; ++i) {
     const int n = std::min<int>(fields.fort_distance[i], RAMP_REACH);
     const double k = 1 + excess * n / RAMP_REACH;
-    const float h = static_cast<float>(fields.terrain_height[i] * k);
-    fields.terrain_height[i] = std::min(h, SCALED_RELIEF_CEILING);
+    fields.terrain_height[i] = static_cast<float>(fields.terrain_height[i] * k);
+  }
+  // Only a factor above 1 can lift the ground (at most about 35 before this
+  // step) past PEAKS_FROM.
+  if (relief > 1) keep_peaks_below_top(fields.terrain_height);
+}
+
+void lower_for_sea(TerrainFields& fields, int sea) {
+  // The same blend as the relief's: nothing on the site, all of sea from 64
+  // columns out. sea * n / 64 and h less it are exact in double, then stored
+  // as a float; from 64 columns out that float is exact too (a float less a
+  // whole number no larger than it), so the ground sinks by exactly sea. Land
+  // that would go below the bottom layer stops on it; ground already below it
+  // stays as it was.
+#pragma omp parallel for schedule(static)
+  for (int i = 0; i < FIELD_SIZE; ++i) {
+    const int n = std::min<int>(fields.fort_distance[i], RAMP_REACH);
+    const double h = fields.terrain_height[i];
+    const double lowered = h - static_cast<double>(sea) * n / RAMP_REACH;
+    if (lowered >= 0)
+      fields.terrain_height[i] = static_cast<float>(lowered);
+    else if (h > 0)
+      fields.terrain_height[i] = 0;
   }
 }
 

@@ -95,8 +95,12 @@ void subtract_minimum(float* f) {
   for (int i = 0; i < FIELD_SIZE; ++i) f[i] = static_cast<float>(static_cast<double>(f[i]) - m);
 }
 
+float field_maximum(const float* f) {
+  return field_extreme(f, [](float a, float b) { return a > b; });
+}
+
 void limit_maximum(float* f, float limit) {
-  const float m = field_extreme(f, [](float a, float b) { return a > b; });
+  const float m = field_maximum(f);
   if (!(m > limit)) return;
   const double q = static_cast<double>(limit) / m;
 #pragma omp parallel for schedule(static)
@@ -184,7 +188,7 @@ void add_color_detail(TerrainFields& fields, Random& random) {
   add_scaled(fields.terrain_height, fields.aux_field, 2);
 }
 
-void generate_terrain(Map& map, Random& random, TerrainFields& fields, double relief) {
+void generate_terrain(Map& map, Random& random, TerrainFields& fields, double relief, int sea) {
   discard_first_draw(random);
   lay_first_relief(fields, random);
   stack_octaves(fields, random);
@@ -197,6 +201,7 @@ void generate_terrain(Map& map, Random& random, TerrainFields& fields, double re
   roughen_low_ground(fields, random);
   // Skipped, not run with a factor of 1, so the usual map takes no extra pass.
   if (relief != 1) scale_relief(fields, relief);
+  if (sea != 0) lower_for_sea(fields, sea);
   // The ground is final here; the colour detail after it only shades.
   build_ground_columns(map, fields);
   add_color_detail(fields, random);

@@ -37,6 +37,8 @@ void copy_shifted(float* dst, const float* src, uint32_t sx, uint32_t sy);
 void add_scaled(float* dst, const float* src, float k);
 void subtract_minimum(float* f);
 void limit_maximum(float* f, float limit);
+// The field's highest value, the same at every thread count.
+float field_maximum(const float* f);
 
 // The steps of generate_terrain, in the order it runs them; tests call them
 // one by one to look at the heightfield between steps.
@@ -51,6 +53,7 @@ void level_fort_site(TerrainFields& fields);
 void terrace_fort_floor(TerrainFields& fields);
 void roughen_low_ground(TerrainFields& fields, Random& random);    // 8
 void scale_relief(TerrainFields& fields, double relief);           // 8b: only for a relief other than 1
+void lower_for_sea(TerrainFields& fields, int sea);                // 8c: only for a sea above 0
 void build_ground_columns(Map& map, TerrainFields& fields);        // 9
 void add_color_detail(TerrainFields& fields, Random& random);      // 10
 void color_ground_columns(Map& map, const TerrainFields& fields);  // 11
@@ -60,10 +63,15 @@ double blend_weight(int x);
 // Width of the band over which the relief returns around the fort site, per x.
 double fort_ramp_width(int x);
 
-// The ground's highest level when the relief is scaled: the top layer stays air.
-constexpr float SCALED_RELIEF_CEILING = 62;
+// A relief above 1 keeps its peaks below the top layers: heights up to
+// PEAKS_FROM stay as they are, and when the scaled field rises above
+// HIGHEST_PEAK the heights above PEAKS_FROM are scaled down in proportion so
+// that the field's highest point lands on HIGHEST_PEAK (ground 61).
+constexpr double PEAKS_FROM = 48;
+constexpr float HIGHEST_PEAK = 61.5f;
 
-// relief is Options::relief (0.25 to 4); at 1 the terrain is the usual one.
-void generate_terrain(Map& map, Random& random, TerrainFields& fields, double relief = 1);
+// relief is Options::relief (0.25 to 4) and sea Options::sea (0 to 32); at
+// 1 and 0 the terrain is the usual one.
+void generate_terrain(Map& map, Random& random, TerrainFields& fields, double relief = 1, int sea = 0);
 
 }  // namespace zorv

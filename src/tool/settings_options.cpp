@@ -14,7 +14,10 @@ struct ValuedSetting {
   std::string SettingTexts::*text;
 };
 constexpr ValuedSetting VALUED_SETTINGS[] = {
-    {"fort", &SettingTexts::fort}, {"relief", &SettingTexts::relief}, {"trees", &SettingTexts::trees}};
+    {"fort", &SettingTexts::fort},
+    {"relief", &SettingTexts::relief},
+    {"sea", &SettingTexts::sea},
+    {"trees", &SettingTexts::trees}};
 
 void add_options(CLI::App& command, SettingTexts& texts, const std::string& list_note) {
   command
@@ -25,6 +28,10 @@ void add_options(CLI::App& command, SettingTexts& texts, const std::string& list
       .add_option("--relief", texts.relief,
                   "scale the relief outside the fort site, 0.25 to 4 (default: 1)" + list_note)
       ->type_name("F");
+  command
+      .add_option("--sea", texts.sea,
+                  "lower the land outside the fort site by N voxels, 0 to 32 (default: 0)" + list_note)
+      ->type_name("N");
   command.add_option("--trees", texts.trees, "scale the vegetation's density, 0 to 3 (default: 1)" + list_note)
       ->type_name("F");
   command.add_flag("--no-fort", texts.no_fort, "leave the fort out; its levelled site stays as a clearing");

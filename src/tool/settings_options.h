@@ -16,11 +16,12 @@ namespace zorv {
 struct SettingTexts {
   std::string fort;
   std::string relief;
+  std::string sea;
   std::string trees;
   bool no_fort = false;
 };
 
-// --fort SIDE, --relief F, --trees F and --no-fort, one value each.
+// --fort SIDE, --relief F, --sea N, --trees F and --no-fort, one value each.
 void add_setting_options(CLI::App& command, SettingTexts& texts);
 
 // Sets what was given; on a bad value (or a list of values) returns its
@@ -28,8 +29,8 @@ void add_setting_options(CLI::App& command, SettingTexts& texts);
 // they got.
 std::optional<std::string> read_settings(const SettingTexts& texts, Options& options);
 
-// The same options for a command that sweeps them (survey): --fort, --relief
-// and --trees each take one value or a comma-separated list.
+// The same options for a command that sweeps them (survey): --fort, --relief,
+// --sea and --trees each take one value or a comma-separated list.
 void add_setting_sweep_options(CLI::App& command, SettingTexts& texts);
 
 // The order of the combinations, for --help and the README.

@@ -17,7 +17,7 @@ std::string description() {
          "Prints one row per seed with the numbers a map maker chooses a map by,\n"
          "computed in memory (no map is written), in the order the seeds are given.\n"
          "SEEDS as for 'zorvtool generate': 1-100, 7,42,-5, -10--1.\n"
-         "--fort, --relief and --trees sweep comma-separated lists (--relief 0.5,1,2):\n" +
+         "--fort, --relief, --sea and --trees sweep comma-separated lists (--relief 0.5,1,2):\n" +
          std::string(SETTING_SWEEP_ORDER) +
          ".\n"
          "\n"

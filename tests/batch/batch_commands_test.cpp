@@ -104,10 +104,11 @@ TEST_F(BatchCommands, GenerateWritesTheGoldenMapsAsZorvgenDoes) {
 
 TEST_F(BatchCommands, MapSettingsAreTheLibrarysOptions) {
   const ToolRun run = tool({"generate", "5,6", "-o", path("{seed}.vxl"), "--relief", "2", "--trees", "0.5", "--fort",
-                            "north", "-q"});
+                            "north", "--sea", "4", "-q"});
   ASSERT_EQ(run.status, 0) << run.err;
   Options options;
   ASSERT_FALSE(set_setting(options, "relief", "2"));
+  ASSERT_FALSE(set_setting(options, "sea", "4"));
   ASSERT_FALSE(set_setting(options, "trees", "0.5"));
   ASSERT_FALSE(set_setting(options, "fort", "north"));
   const std::vector<uint8_t> expected = encode_vxl(generate(6, options));
@@ -227,6 +228,11 @@ TEST_F(BatchCommands, UsageErrors) {
        "zorvtool: --relief takes one value here, not the list '0.5,2' (only 'zorvtool survey' sweeps a list of values)"},
       {{"sheet", "--seeds", "5", "-o", "s.png", "--fort", "east,north"}, "zorvtool: --fort takes one value here"},
       {{"export", "x.vxl", "-o", "x.txt", "--trees", "1,2"}, "zorvtool: --trees takes one value here"},
+      {{"generate", "5", "-o", "x.vxl", "--sea", "2.5"}, "zorvtool: sea must be a whole number from 0 to 32, not '2.5'"},
+      {{"sheet", "--seeds", "5", "-o", "s.png", "--sea", "-1"},
+       "zorvtool: sea must be a whole number from 0 to 32, not '-1'"},
+      {{"survey", "5", "--sea", "0,33"}, "zorvtool: sea must be a whole number from 0 to 32, not '33'"},
+      {{"export", "x.vxl", "-o", "x.txt", "--sea", "4,8"}, "zorvtool: --sea takes one value here"},
   };
   for (const Case& c : cases) {
     const ToolRun run = tool(c.words);
@@ -324,7 +330,7 @@ TEST_F(BatchCommands, SurveyRowsAgreeWithTheWrittenMaps) {
   const ToolRun negative = tool({"survey", "-1294967296", "-q", "--json"});
   EXPECT_NE(negative.out.find(golden(-1294967296).sha256), std::string::npos) << negative.out << negative.err;
   const ToolRun json = tool({"survey", "1", "--json", "-q"});
-  EXPECT_EQ(json.out.rfind("{\"seed\": 1, \"fort_side\": \"east\", \"relief\": 1, \"tree_density\": 1, "
+  EXPECT_EQ(json.out.rfind("{\"seed\": 1, \"fort_side\": \"east\", \"relief\": 1, \"sea\": 0, \"tree_density\": 1, "
                            "\"no_fort\": false, \"ground_max\": ",
                            0),
             0u)
@@ -340,16 +346,18 @@ struct RowSettings {
   const char* relief;
   const char* trees;
   bool no_fort = false;
+  const char* sea = "0";
 };
 
 std::vector<std::string> setting_words(const RowSettings& settings) {
-  std::vector<std::string> words{"--fort", settings.fort, "--relief", settings.relief, "--trees", settings.trees};
+  std::vector<std::string> words{"--fort",  settings.fort,  "--relief", settings.relief,
+                                 "--trees", settings.trees, "--sea",    settings.sea};
   if (settings.no_fort) words.push_back("--no-fort");
   return words;
 }
 
-// Rows come seed by seed, and for each seed fort, relief and trees vary like
-// digits, trees fastest, each list in the order written, also when the rows
+// Rows come seed by seed, and for each seed fort, relief, sea and trees vary
+// like digits, trees fastest, each list in the order written, also when the rows
 // are made in parallel. Each row is the row and the map of a survey of that
 // one seed and setting.
 TEST_F(BatchCommands, SurveySweepsSettingsInADocumentedOrder) {
@@ -363,6 +371,11 @@ TEST_F(BatchCommands, SurveySweepsSettingsInADocumentedOrder) {
       {{"5", "--trees", "0,2.5", "--fort", "north,west", "--relief", "1.5"},
        {{5, {"north", "1.5", "0"}}, {5, {"north", "1.5", "2.5"}}, {5, {"west", "1.5", "0"}}, {5, {"west", "1.5", "2.5"}}}},
       {{"-3", "--no-fort", "--trees", "3,1e-1"}, {{-3, {"east", "1", "3", true}}, {-3, {"east", "1", "0.1", true}}}},
+      {{"5", "--trees", "0,1", "--sea", "6,0", "--relief", "4"},
+       {{5, {"east", "4", "0", false, "6"}},
+        {5, {"east", "4", "1", false, "6"}},
+        {5, {"east", "4", "0", false, "0"}},
+        {5, {"east", "4", "1", false, "0"}}}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> words{"survey"};
@@ -378,6 +391,7 @@ TEST_F(BatchCommands, SurveySweepsSettingsInADocumentedOrder) {
       EXPECT_EQ(row.at("seed"), std::to_string(seed)) << i;
       EXPECT_EQ(row.at("fort_side"), settings.fort) << i;
       EXPECT_EQ(row.at("relief"), settings.relief) << i;
+      EXPECT_EQ(row.at("sea"), settings.sea) << i;
       EXPECT_EQ(row.at("tree_density"), settings.trees) << i;
       EXPECT_EQ(row.at("no_fort"), settings.no_fort ? "1" : "0") << i;
       std::vector<std::string> single_words{"survey", std::to_string(seed), "-q"};
@@ -389,11 +403,27 @@ TEST_F(BatchCommands, SurveySweepsSettingsInADocumentedOrder) {
       ASSERT_FALSE(set_setting(options, "fort", settings.fort));
       ASSERT_FALSE(set_setting(options, "relief", settings.relief));
       ASSERT_FALSE(set_setting(options, "trees", settings.trees));
+      ASSERT_FALSE(set_setting(options, "sea", settings.sea));
       options.no_fort = settings.no_fort;
       const std::vector<uint8_t> map = encode_vxl(generate(seed, options));
       EXPECT_EQ(row.at("sha256"), sha256_of_bytes(map.data(), map.size())) << i;
     }
   }
+}
+
+// The sea spares no start region: seed 58's blue one floods at sea 32, which
+// check warns about and survey's region columns show.
+TEST_F(BatchCommands, AFloodedStartRegionIsReported) {
+  ASSERT_EQ(tool({"generate", "58", "-o", path("wet.vxl"), "--sea", "32", "-q"}).status, 0);
+  const ToolRun check = tool({"check", path("wet.vxl")});
+  EXPECT_EQ(check.status, 0);
+  EXPECT_NE(check.out.find("warning: the blue start region has no ground above the bottom layer"), std::string::npos)
+      << check.out;
+  const auto rows = csv_rows(tool({"survey", "58", "--sea", "0,32", "-q"}).out);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_NE(rows[0].at("blue_ground_mean"), "0.000");
+  EXPECT_EQ(rows[1].at("blue_ground_mean"), "0.000");
+  EXPECT_EQ(rows[1].at("sha256"), sha256_of_file(path("wet.vxl")));
 }
 
 struct Png {

@@ -83,9 +83,10 @@ TEST(ServerTxtFile, NamesTheSettingsAndTurnsTheStartRegions) {
   zorv::Options settings;
   settings.fort_side = zorv::FortSide::north;
   settings.relief = 2;
+  settings.sea = 6;
   const std::vector<uint8_t> bytes = zorv::server_txt("m", 7, settings);
   const std::string text(bytes.begin(), bytes.end());
-  EXPECT_NE(text.find("description = ('A map made by zorvgen from seed 7 with --fort north --relief 2.')\n"),
+  EXPECT_NE(text.find("description = ('A map made by zorvgen from seed 7 with --fort north --relief 2 --sea 6.')\n"),
             std::string::npos)
       << text;
   EXPECT_NE(text.find("#   blue: x 128..384, y 383..495\n"), std::string::npos) << text;

@@ -68,7 +68,8 @@ Options with_texts(const std::vector<std::pair<const char*, const char*>>& setti
 TEST(Settings, DefaultsGiveTheGoldenMaps) {
   Map map;
   for (const GoldenMap& golden : golden_maps()) {
-    Options options = with_texts({{"fort", "east"}, {"relief", "1"}, {"trees", "1"}, {"no-fort", "false"}});
+    Options options =
+        with_texts({{"fort", "east"}, {"relief", "1"}, {"sea", "0"}, {"trees", "1"}, {"no-fort", "false"}});
     options.start_regions = golden.start_regions;
     ASSERT_FALSE(zorv::generate_into(map, golden.seed, options));
     EXPECT_EQ(sha256_of_map(map), golden.sha256) << golden.arguments();
@@ -160,16 +161,125 @@ TEST(Settings, ReliefTwoDoublesTheSpreadAndLeavesTheSiteFlat) {
   }
 }
 
+// The bare ground of a map with these settings.
+Map bare_ground(int32_t seed, Options options) {
+  options.trees = 0;
+  options.no_fort = true;
+  return zorv::generate(seed, options);
+}
+
+// The highest peak lands on 61, below the top two layers.
 TEST(Settings, ScaledReliefNeverReachesTheTopLayer) {
   Options options;
   options.relief = 4;
-  options.trees = 0;
-  options.no_fort = true;
-  const Map map = zorv::generate(1, options);
+  const Map map = bare_ground(1, options);
   int highest = 0;
   for (int x = 0; x < zorv::MAP_SIZE_X; ++x)
     for (int y = 0; y < zorv::MAP_SIZE_Y; ++y) highest = std::max(highest, top_height(map, x, y));
-  EXPECT_EQ(highest, 62);
+  EXPECT_EQ(highest, 61);
+}
+
+// Columns of the region whose top is the region's highest.
+int columns_at_region_top(const Map& map, const zorv::Rect& region) {
+  int highest = -1, count = 0;
+  for (int x = region.x0; x <= region.x1; ++x)
+    for (int y = region.y0; y <= region.y1; ++y) {
+      const int h = top_height(map, x, y);
+      if (h > highest) highest = h, count = 0;
+      count += h == highest;
+    }
+  return count;
+}
+
+// High relief gives peaks, not tables: seed 7's blue start region, whose
+// high ground a cap at the top would cut flat, has its highest level on no
+// more of its columns than at relief 1.
+TEST(Settings, HighReliefKeepsPeaks) {
+  const zorv::Rect blue = zorv::START_REGIONS[0].area;
+  Options options;
+  const int usual = columns_at_region_top(bare_ground(7, options), blue);
+  options.relief = 4;
+  const int high = columns_at_region_top(bare_ground(7, options), blue);
+  EXPECT_LE(high, usual) << "of " << blue.width() * blue.height() << " columns";
+}
+
+// The terrain stage's ground heights of seed 1 with this sea.
+std::vector<int32_t> ground_with_sea(int sea, double relief = 1) {
+  test_stream().rand_seed(1);
+  zorv::generate_terrain(test_map(), test_stream(), test_fields(), relief, sea);
+  const int32_t* ground = test_fields().ground_height;
+  return std::vector<int32_t>(ground, ground + zorv::FIELD_SIZE);
+}
+
+// Nothing moves on the site, every column 64 or more from it sinks by the
+// whole sea (stopping at the bottom layer), and the ramp in between sinks by
+// less, with or without a relief.
+TEST(Settings, SeaLowersLandAwayFromTheSite) {
+  for (double relief : {1.0, 4.0}) {
+    const std::vector<int32_t> usual = ground_with_sea(0, relief);
+    for (int sea : {1, 6, 32}) {
+      const std::vector<int32_t> lowered = ground_with_sea(sea, relief);
+      int site = 0, far = 0, ramp = 0, wrong = 0;
+      for (int i = 0; i < zorv::FIELD_SIZE; ++i) {
+        const int distance = test_fields().fort_distance[i];
+        if (distance == 0) {
+          ++site;
+          wrong += lowered[i] != usual[i];
+        } else if (distance > 64) {
+          ++far;
+          wrong += lowered[i] != std::max(usual[i] - sea, 0);
+        } else {
+          ++ramp;
+          wrong += lowered[i] > usual[i] || lowered[i] < std::max(usual[i] - sea, 0);
+        }
+      }
+      EXPECT_EQ(wrong, 0) << "sea " << sea << ", relief " << relief;
+      EXPECT_EQ(site, zorv::FORT_SITE.width() * zorv::FORT_SITE.height());
+      EXPECT_GT(far, 0);
+      EXPECT_GT(ramp, 0);
+    }
+  }
+}
+
+// The rule column by column: lowered by sea times the blend, land stopping
+// at the bottom layer, water that is already deeper left as it was.
+TEST(Settings, SeaRuleColumnByColumn) {
+  struct Case {
+    float height;
+    uint8_t distance;  // 255: far away
+    int sea;
+    float lowered;
+  };
+  const Case cases[] = {
+      {10.25f, 255, 6, 4.25f}, {10.25f, 64, 6, 4.25f}, {10.25f, 32, 6, 7.25f}, {10.25f, 1, 32, 9.75f},
+      {10.25f, 0, 32, 10.25f}, {3.5f, 255, 6, 0},      {6, 255, 6, 0},         {-0.7f, 255, 6, -0.7f},
+      {-2, 0, 6, -2},          {0, 255, 1, 0},         {61, 255, 32, 29},
+  };
+  zorv::TerrainFields& fields = test_fields();
+  std::fill_n(fields.fort_distance, zorv::FIELD_SIZE, uint8_t{0});
+  std::fill_n(fields.terrain_height, zorv::FIELD_SIZE, 0.0f);
+  for (const Case& c : cases) {
+    fields.terrain_height[0] = c.height;
+    fields.fort_distance[0] = c.distance;
+    zorv::lower_for_sea(fields, c.sea);
+    EXPECT_EQ(fields.terrain_height[0], c.lowered) << c.height << " at distance " << int(c.distance) << ", sea " << c.sea;
+  }
+}
+
+// Relief 4 far from the site, on a field whose highest point scales to 120:
+// up to 48 nothing more happens, above it one factor brings 120 down to 61.5.
+TEST(Settings, HighReliefScalesPeaksByOneFactor) {
+  struct Case {
+    float height, scaled;
+  };
+  const Case cases[] = {{-1, -4}, {10, 40}, {12, 48}, {20, 48 + 32 * 13.5 / 72}, {29, 48 + 68 * 13.5 / 72}, {30, 61.5f}};
+  zorv::TerrainFields& fields = test_fields();
+  std::fill_n(fields.fort_distance, zorv::FIELD_SIZE, uint8_t{255});
+  std::fill_n(fields.terrain_height, zorv::FIELD_SIZE, 0.0f);
+  for (size_t i = 0; i < std::size(cases); ++i) fields.terrain_height[i * 1000] = cases[i].height;
+  zorv::scale_relief(fields, 4);
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(fields.terrain_height[i * 1000], static_cast<float>(cases[i].scaled)) << cases[i].height;
 }
 
 TEST(Settings, TreesZeroLeavesNoPlants) {
@@ -219,6 +329,7 @@ TEST(Settings, NoFortIsTheTerrainAndVegetation) {
 TEST(Settings, SameMapAtEveryThreadCount) {
   const std::vector<Options> combinations = {
       with_texts({{"fort", "north"}, {"relief", "2.5"}, {"trees", "0.5"}}),
+      with_texts({{"relief", "4"}, {"sea", "6"}}),
       with_texts({{"fort", "west"}, {"relief", "0.25"}, {"trees", "3"}, {"no-fort", "true"}}),
   };
   for (Options options : combinations) {
@@ -247,10 +358,17 @@ TEST(Settings, BadTextsAreRefusedWithTheirRange) {
       {"trees", "-0.1", "trees must be a number from 0 to 3, not '-0.1'"},
       {"trees", "inf", "trees must be a number from 0 to 3, not 'inf'"},
       {"trees", "1e9", "trees must be a number from 0 to 3, not '1e9'"},
+      {"sea", "-1", "sea must be a whole number from 0 to 32, not '-1'"},
+      {"sea", "33", "sea must be a whole number from 0 to 32, not '33'"},
+      {"sea", "2.5", "sea must be a whole number from 0 to 32, not '2.5'"},
+      {"sea", "6.0", "sea must be a whole number from 0 to 32, not '6.0'"},
+      {"sea", "+6", "sea must be a whole number from 0 to 32, not '+6'"},
+      {"sea", "", "sea must be a whole number from 0 to 32, not ''"},
+      {"sea", "99999999999", "sea must be a whole number from 0 to 32, not '99999999999'"},
       {"fort", "up", "fort must be east, west, north or south, not 'up'"},
       {"fort", "East", "fort must be east, west, north or south, not 'East'"},
       {"no-fort", "1", "no-fort must be true or false, not '1'"},
-      {"height", "2", "unknown setting 'height' (the settings are fort, relief, trees and no-fort)"},
+      {"height", "2", "unknown setting 'height' (the settings are fort, relief, sea, trees and no-fort)"},
   };
   for (const Case& c : cases) {
     Options options;
@@ -266,6 +384,8 @@ TEST(Settings, EdgesOfTheRangesAreAccepted) {
   EXPECT_EQ(options.relief, 0.25);
   EXPECT_EQ(with_texts({{"relief", "4"}, {"trees", "3"}}).trees, 3.0);
   EXPECT_EQ(with_texts({{"relief", "1e-0"}}).relief, 1.0);
+  EXPECT_EQ(with_texts({{"sea", "0"}}).sea, 0);
+  EXPECT_EQ(with_texts({{"sea", "32"}}).sea, 32);
 }
 
 TEST(Settings, OutOfRangeOptionsGenerateNothing) {
@@ -281,6 +401,9 @@ TEST(Settings, OutOfRangeOptionsGenerateNothing) {
   options.trees = std::nan("");
   EXPECT_EQ(*zorv::check_options(options), "trees must be a number from 0 to 3, not nan");
   options = Options{};
+  options.sea = 33;
+  EXPECT_EQ(*zorv::check_options(options), "sea must be a whole number from 0 to 32, not 33");
+  options = Options{};
   options.fort_side = static_cast<FortSide>(9);
   EXPECT_EQ(*zorv::check_options(options), "fort must be east, west, north or south");
 }
@@ -290,19 +413,22 @@ TEST(Settings, ArgumentsNameWhatDiffersAndReadBack) {
   Options options = with_texts({{"fort", "north"}, {"relief", "2"}, {"no-fort", "true"}});
   EXPECT_EQ(zorv::settings_arguments(options), "--fort north --relief 2 --no-fort");
   options.trees = 0.1 + 0.2;  // needs all 17 digits
+  options.sea = 6;
   const std::string words = zorv::settings_arguments(options);
-  EXPECT_EQ(words, "--fort north --relief 2 --trees 0.30000000000000004 --no-fort");
+  EXPECT_EQ(words, "--fort north --relief 2 --sea 6 --trees 0.30000000000000004 --no-fort");
   EXPECT_EQ(with_texts({{"trees", "0.30000000000000004"}}).trees, options.trees);
 }
 
 TEST(Settings, EachSettingsTextReadsBackToIt) {
-  const Options options = with_texts({{"fort", "south"}, {"relief", "1e-0"}, {"trees", "0.1"}, {"no-fort", "true"}});
+  const Options options =
+      with_texts({{"fort", "south"}, {"relief", "1e-0"}, {"sea", "07"}, {"trees", "0.1"}, {"no-fort", "true"}});
   Options again;
-  for (const char* name : {"fort", "relief", "trees", "no-fort"})
+  for (const char* name : {"fort", "relief", "sea", "trees", "no-fort"})
     ASSERT_FALSE(zorv::set_setting(again, name, zorv::setting_text(options, name))) << name;
   EXPECT_EQ(zorv::settings_arguments(again), zorv::settings_arguments(options));
   EXPECT_EQ(zorv::setting_text(options, "fort"), "south");
   EXPECT_EQ(zorv::setting_text(options, "relief"), "1");
+  EXPECT_EQ(zorv::setting_text(options, "sea"), "7");
   EXPECT_EQ(zorv::setting_text(Options{}, "no-fort"), "false");
   EXPECT_EQ(zorv::setting_text(options, "threads"), "");
 }
@@ -327,12 +453,14 @@ TEST(CSettings, SettingsFromTextsGiveTheSameMapAsOptions) {
   ASSERT_EQ(zorv_set_setting(&settings, "fort", "south", message, sizeof message), 0);
   ASSERT_EQ(zorv_set_setting(&settings, "relief", "0.5", message, sizeof message), 0);
   ASSERT_EQ(zorv_set_setting(&settings, "trees", "2", message, sizeof message), 0);
+  ASSERT_EQ(zorv_set_setting(&settings, "sea", "5", message, sizeof message), 0);
   EXPECT_EQ(settings.fort_side, ZORV_FORT_SOUTH);
+  EXPECT_EQ(settings.sea, 5);
   EXPECT_STREQ(message, "");
   unsigned char* data = nullptr;
   size_t size = 0;
   ASSERT_EQ(zorv_generate_vxl_with(5, &settings, &data, &size), 0);
-  const Options options = with_texts({{"fort", "south"}, {"relief", "0.5"}, {"trees", "2"}});
+  const Options options = with_texts({{"fort", "south"}, {"relief", "0.5"}, {"trees", "2"}, {"sea", "5"}});
   EXPECT_EQ(sha256_of_bytes(data, size), sha256_of_map(zorv::generate(5, options)));
   zorv_free(data);
 }
@@ -352,6 +480,7 @@ TEST(CSettings, BadSettingsAreRefusedWithAMessage) {
   };
   const Case cases[] = {
       {[](zorv_settings& s) { s.relief = 8; }, "relief must be a number from 0.25 to 4, not 8"},
+      {[](zorv_settings& s) { s.sea = -1; }, "sea must be a whole number from 0 to 32, not -1"},
       {[](zorv_settings& s) { s.fort_side = 4; }, "fort must be east, west, north or south"},
       {[](zorv_settings& s) { s.flags = 0x80u; }, "unknown flags"},
   };

@@ -4,7 +4,7 @@
 //   "maps": [{ "query": "?seed=1", "sha256": "...",
 //              "downloads": [{ "extension": "vox", "name": "zorv-1.vox", "sha256": "..." }, ...] }, ...],
 //   "downloadFolder": "FOLDER",
-//   "typed": [{ "seed": "-7", "startRegions": true, "fort": "west", "relief": "0.5", "treesSlider": "2.5",
+//   "typed": [{ "seed": "-7", "startRegions": true, "fort": "west", "relief": "0.5", "sea": "6", "treesSlider": "2.5",
 //               "noFort": true, "sha256": "...", "search": "?seed=-7&d=1&..." }, ...] }
 // (a typed case sets only the fields it names; treesSlider moves the slider).
 // FOLDER holds the site in site/, a copy whose zorv.wasm is broken in
@@ -108,6 +108,10 @@ async function checkTypedSeeds(browser) {
       await page.$eval('#relief', (input) => { input.value = ''; });
       await page.type('#relief', typed.relief);
     }
+    if (typed.sea) {
+      await page.$eval('#sea', (input) => { input.value = ''; });
+      await page.type('#sea', typed.sea);
+    }
     if (typed.treesSlider) {
       await page.$eval('#trees-slider', (slider, value) => {
         slider.value = value;
@@ -128,7 +132,8 @@ async function checkTypedSeeds(browser) {
 // Setting values the tools refuse, each shown under its own field, with nothing made.
 async function checkBadSettings(browser) {
   const links = [['relief=9', 'relief'], ['relief=abc', 'relief'], ['relief=', 'relief'], ['trees=-1', 'trees'],
-    ['trees=1e999', 'trees'], ['fort=up', 'fort'], ['fort=East', 'fort']];
+    ['trees=1e999', 'trees'], ['sea=2.5', 'sea'], ['sea=33', 'sea'], ['sea=-1', 'sea'], ['fort=up', 'fort'],
+    ['fort=East', 'fort']];
   for (const [setting, field] of links) {
     const page = await openPage(browser, `${site}?seed=1&${setting}`);
     const outcome = await waitForOutcome(page);

@@ -4,7 +4,7 @@
 // to the page makes that map at once.
 import { parseSeed, randomSeed } from './seed.js';
 import {
-  DEFAULT_SETTINGS, FORT_SIDES, readFort, readNumber, settingsArguments, settingsQuery, settingsSuffix,
+  DEFAULT_SETTINGS, FORT_SIDES, readFort, readSetting, settingsArguments, settingsQuery, settingsSuffix,
 } from './settings.js';
 
 const $ = (id) => document.getElementById(id);
@@ -31,7 +31,7 @@ function showSeedMessage(text) {
   $('seed').setAttribute('aria-invalid', text ? 'true' : 'false');
 }
 
-// fort, relief or trees: the message under its field.
+// fort, relief, sea or trees: the message under its field.
 function showSettingMessage(name, text) {
   $(`${name}-message`).textContent = text;
   $(name).setAttribute('aria-invalid', text ? 'true' : 'false');
@@ -241,17 +241,17 @@ function downloadPicture(canvas, view) {
 // The settings in the form, or null after showing what is wrong with them.
 function settingsFromForm() {
   const fort = readFort($('fort').value);
-  const relief = readNumber('relief', $('relief').value.trim());
-  const trees = readNumber('trees', $('trees').value.trim());
-  showSettingMessage('fort', fort.error ?? '');
-  showSettingMessage('relief', relief.error ?? '');
-  showSettingMessage('trees', trees.error ?? '');
-  const wrong = [['fort', fort], ['relief', relief], ['trees', trees]].find(([, read]) => read.error);
+  const relief = readSetting('relief', $('relief').value.trim());
+  const sea = readSetting('sea', $('sea').value.trim());
+  const trees = readSetting('trees', $('trees').value.trim());
+  const reads = [['fort', fort], ['relief', relief], ['sea', sea], ['trees', trees]];
+  for (const [name, read] of reads) showSettingMessage(name, read.error ?? '');
+  const wrong = reads.find(([, read]) => read.error);
   if (wrong) {
     $(wrong[0]).focus();
     return null;
   }
-  return { fort: fort.value, relief: relief.value, trees: trees.value, noFort: $('no-fort').checked };
+  return { fort: fort.value, relief: relief.value, sea: sea.value, trees: trees.value, noFort: $('no-fort').checked };
 }
 
 // Nothing is made while any field is wrong; every wrong field says why.
@@ -270,7 +270,7 @@ function pairWithSlider(name) {
   const field = $(name);
   const slider = $(`${name}-slider`);
   const followField = () => {
-    const read = readNumber(name, field.value.trim());
+    const read = readSetting(name, field.value.trim());
     if (!read.error) slider.value = String(read.value);
     if ($(`${name}-message`).textContent && !read.error) showSettingMessage(name, '');
   };
@@ -289,6 +289,7 @@ function settingsFromLink(query, followers) {
   const read = readFort(fort);
   $('fort').value = read.error ? DEFAULT_SETTINGS.fort : fort;
   $('relief').value = query.get('relief') ?? String(DEFAULT_SETTINGS.relief);
+  $('sea').value = query.get('sea') ?? String(DEFAULT_SETTINGS.sea);
   $('trees').value = query.get('trees') ?? String(DEFAULT_SETTINGS.trees);
   $('no-fort').checked = query.get('no-fort') === '1';
   followers.forEach((follow) => follow());
@@ -315,7 +316,7 @@ function start() {
   $('download-vxl').addEventListener('click', () => {
     if (current) download(new Blob([current.vxl]), fileName(current.recipe, 'vxl'));
   });
-  const followers = ['relief', 'trees'].map(pairWithSlider);
+  const followers = ['relief', 'sea', 'trees'].map(pairWithSlider);
   $('fort').addEventListener('change', () => showSettingMessage('fort', ''));
   $('download-top').addEventListener('click', () => downloadPicture($('top-view'), 'top'));
   $('download-iso').addEventListener('click', () => downloadPicture($('iso-view'), 'iso'));

@@ -5,8 +5,10 @@
 // and name.
 
 export const FORT_SIDES = ['east', 'west', 'north', 'south'];  // ZORV_FORT_EAST, _WEST, ... of zorv.h
-export const DEFAULT_SETTINGS = Object.freeze({ fort: 'east', relief: 1, trees: 1, noFort: false });
-export const RANGES = Object.freeze({ relief: [0.25, 4], trees: [0, 3] });
+export const DEFAULT_SETTINGS = Object.freeze({ fort: 'east', relief: 1, sea: 0, trees: 1, noFort: false });
+export const RANGES = Object.freeze({ relief: [0.25, 4], sea: [0, 32], trees: [0, 3] });
+// The settings that take whole numbers only.
+const WHOLE = new Set(['sea']);
 
 // A decimal number as the tools read one: an optional sign, digits with an
 // optional point, an optional exponent; no spaces, no "inf" or "nan".
@@ -26,25 +28,40 @@ export function readNumber(name, text) {
   return { error: `${name} must be a number from ${low} to ${high}, not '${text}'` };
 }
 
+// { value } for a whole number (decimal digits, an optional minus sign) in
+// the setting's range, { error } naming the range otherwise.
+export function readWhole(name, text) {
+  const [low, high] = RANGES[name];
+  const value = /^-?[0-9]+$/.test(text) ? Number(text) : NaN;
+  if (value >= low && value <= high) return { value };
+  return { error: `${name} must be a whole number from ${low} to ${high}, not '${text}'` };
+}
+
+// relief, sea or trees, each read as the tools read it.
+export function readSetting(name, text) {
+  return WHOLE.has(name) ? readWhole(name, text) : readNumber(name, text);
+}
+
 // The settings that differ from their defaults, as address parameters, in
 // the order the page writes them: [['fort', 'north'], ['relief', '2'], ...].
 export function settingsQuery(settings) {
   const entries = [];
   if (settings.fort !== DEFAULT_SETTINGS.fort) entries.push(['fort', settings.fort]);
   if (settings.relief !== DEFAULT_SETTINGS.relief) entries.push(['relief', String(settings.relief)]);
+  if (settings.sea !== DEFAULT_SETTINGS.sea) entries.push(['sea', String(settings.sea)]);
   if (settings.trees !== DEFAULT_SETTINGS.trees) entries.push(['trees', String(settings.trees)]);
   if (settings.noFort) entries.push(['no-fort', '1']);
   return entries;
 }
 
-// The same for a file name: "-north-relief2-trees0.5-nofort", empty at the defaults.
+// The same for a file name: "-north-relief2-sea6-trees0.5-nofort", empty at the defaults.
 export function settingsSuffix(settings) {
   return settingsQuery(settings)
     .map(([name, value]) => (name === 'fort' ? `-${value}` : name === 'no-fort' ? '-nofort' : `-${name}${value}`))
     .join('');
 }
 
-// The same as the tools' options: "--fort north --relief 2 --no-fort".
+// The same as the tools' options: "--fort north --relief 2 --sea 6 --no-fort".
 export function settingsArguments(settings) {
   return settingsQuery(settings)
     .map(([name, value]) => (name === 'no-fort' ? '--no-fort' : `--${name} ${value}`))

@@ -42,9 +42,9 @@ function loadZorv() {
 }
 
 // The settings as web_generate and the exports take them after the seed:
-// fort side (ZORV_FORT_*), relief, trees, no fort (0 or 1).
+// fort side (ZORV_FORT_*), relief, trees, no fort (0 or 1), sea.
 function settingsArguments({ fortSide, settings }) {
-  return [fortSide, settings.relief, settings.trees, settings.noFort ? 1 : 0];
+  return [fortSide, settings.relief, settings.trees, settings.noFort ? 1 : 0, settings.sea];
 }
 
 function progress(id, stage) {

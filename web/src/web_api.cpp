@@ -36,7 +36,7 @@ int web_status(int error) {
 
 // The settings as the worker passes them: fort_side a ZORV_FORT_* value,
 // no_fort 0 or 1, start regions as flags, as in zorv_settings.
-zorv_settings c_settings(unsigned flags, int fort_side, double relief, double trees, int no_fort) {
+zorv_settings c_settings(unsigned flags, int fort_side, double relief, double trees, int no_fort, int sea) {
   zorv_settings settings;
   zorv_default_settings(&settings);
   settings.flags = flags;
@@ -44,14 +44,15 @@ zorv_settings c_settings(unsigned flags, int fort_side, double relief, double tr
   settings.relief = relief;
   settings.trees = trees;
   settings.no_fort = no_fort;
+  settings.sea = sea;
   return settings;
 }
 
 // The same as library options, for the exports that name the settings; false
 // for a side that is none.
-bool options_of(int fort_side, double relief, double trees, int no_fort, Options& options) {
+bool options_of(int fort_side, double relief, double trees, int no_fort, int sea, Options& options) {
   const char* problem = nullptr;
-  return options_of_c_settings(c_settings(0, fort_side, relief, trees, no_fort), options, problem);
+  return options_of_c_settings(c_settings(0, fort_side, relief, trees, no_fort, sea), options, problem);
 }
 
 struct CurrentMap {
@@ -125,9 +126,9 @@ extern "C" {
 // WebStatus: WEB_BAD_SETTINGS for settings out of range (the page checks them
 // before it asks).
 EMSCRIPTEN_KEEPALIVE int web_generate(int32_t seed, unsigned flags, int fort_side, double relief, double trees,
-                                      int no_fort) {
+                                      int no_fort, int sea) {
   forget_map();
-  const zorv_settings settings = c_settings(flags, fort_side, relief, trees, no_fort);
+  const zorv_settings settings = c_settings(flags, fort_side, relief, trees, no_fort, sea);
   if (zorv_check_settings(&settings, nullptr, 0) != 0) return WEB_BAD_SETTINGS;
   return web_status(zorv_generate_vxl_with(seed, &settings, &current.vxl, &current.vxl_size));
 }
@@ -190,10 +191,10 @@ EMSCRIPTEN_KEEPALIVE int web_export_vox() {
 // map made from seed with the settings (as for web_generate), which its
 // description names and its start regions follow.
 EMSCRIPTEN_KEEPALIVE int web_export_server_txt(int32_t seed, int fort_side, double relief, double trees,
-                                               int no_fort) {
+                                               int no_fort, int sea) {
   release(exported);
   Options options;
-  if (!options_of(fort_side, relief, trees, no_fort, options) || check_options(options)) return WEB_BAD_SETTINGS;
+  if (!options_of(fort_side, relief, trees, no_fort, sea, options) || check_options(options)) return WEB_BAD_SETTINGS;
   try {
     exported = server_txt(std::string(input.begin(), input.end()), seed, options);
   } catch (const std::bad_alloc&) {
