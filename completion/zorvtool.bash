@@ -9,11 +9,11 @@ declare -gA _zorvtool_options=(
   [check]="-h --help -s --strict --fort"
   [info]="-h --help -j --json"
   [render]="-h --help -o --output -v --view -s --scale --start-regions --label -f --format"
-  [export]="-h --help -o --output -f --format --surface --seed --fort --relief --trees --no-fort"
+  [export]="-h --help -o --output -f --format --surface --seed --fort --relief --sea --trees --no-fort"
   [import]="-h --help -o --output --colors"
-  [generate]="-h --help -o --output --start-regions --skip-existing --txt --fort --relief --trees --no-fort -j --jobs -q --quiet"
-  [survey]="-h --help --csv --json --start-regions --fort --relief --trees --no-fort -j --jobs -q --quiet"
-  [sheet]="-h --help -o --output --seeds -v --view --columns --tile --start-regions --fort --relief --trees --no-fort -j --jobs -q --quiet"
+  [generate]="-h --help -o --output --start-regions --skip-existing --txt --fort --relief --sea --trees --no-fort -j --jobs -q --quiet"
+  [survey]="-h --help --csv --json --start-regions --fort --relief --sea --trees --no-fort -j --jobs -q --quiet"
+  [sheet]="-h --help -o --output --seeds -v --view --columns --tile --start-regions --fort --relief --sea --trees --no-fort -j --jobs -q --quiet"
   [diff]="-h --help -j --json -p --picture"
 )
 _zorvtool_commands="check info render export import generate survey sheet diff help"
@@ -43,7 +43,7 @@ declare -gA _zorvtool_option_files=(
 # Options that take some other value (a number, a text): nothing to offer.
 declare -gA _zorvtool_free_values=(
   [render:--scale]="" [render:-s]="" [render:--label]=""
-  [export:--seed]="" [*:--relief]="" [*:--trees]="" [sheet:--seeds]="" [sheet:--columns]="" [sheet:--tile]=""
+  [export:--seed]="" [*:--relief]="" [*:--sea]="" [*:--trees]="" [sheet:--seeds]="" [sheet:--columns]="" [sheet:--tile]=""
   [generate:--jobs]="" [generate:-j]="" [survey:--jobs]="" [survey:-j]="" [sheet:--jobs]="" [sheet:-j]=""
 )
 
