@@ -12,16 +12,24 @@ declare -gA _zorvtool_options=(
   [export]="-h --help -o --output -f --format --surface --seed --fort --relief --sea --trees --no-fort"
   [import]="-h --help -o --output --colors"
   [generate]="-h --help -o --output --start-regions --skip-existing --txt --fort --relief --sea --trees --no-fort -j --jobs -q --quiet"
-  [survey]="-h --help --csv --json --start-regions --fort --relief --sea --trees --no-fort -j --jobs -q --quiet"
+  [survey]="-h --help --csv --json --start-regions --fort --relief --sea --trees --no-fort --shard -j --jobs -q --quiet"
   [sheet]="-h --help -o --output --seeds -v --view --columns --tile --start-regions --fort --relief --sea --trees --no-fort -j --jobs -q --quiet"
   [diff]="-h --help -j --json -p --picture"
+  [atlas]="-h --help"
+  [atlas add]="-h --help --shard --fort --relief --sea --trees --no-fort -j --jobs -q --quiet"
+  [atlas status]="-h --help"
+  [atlas merge]="-h --help --settings-differ"
+  [atlas gallery]="-h --help -o --output --page --count -j --jobs -q --quiet"
 )
-_zorvtool_commands="check info render export import generate survey sheet diff help"
+# Commands that have commands of their own.
+declare -gA _zorvtool_subcommands=([atlas]="add status merge gallery")
+_zorvtool_commands="check info render export import generate survey sheet diff atlas help"
 
 # Options with a fixed set of values, as COMMAND:OPTION (or *:OPTION for every command).
 declare -gA _zorvtool_option_values=(
   [*:--fort]="east west north south"
   [*:--view]="top iso"
+  [atlas merge:--settings-differ]="ok"
   [*:-v]="top iso"
   [render:--format]="png"
   [render:-f]="png"
@@ -38,6 +46,7 @@ declare -gA _zorvtool_option_files=(
   [import:--colors]="png"
   [diff:--picture]="png" [diff:-p]="png"
   [generate:--output]="" [generate:-o]=""
+  [atlas gallery:--output]="" [atlas gallery:-o]=""
 )
 
 # Options that take some other value (a number, a text): nothing to offer.
@@ -45,12 +54,15 @@ declare -gA _zorvtool_free_values=(
   [render:--scale]="" [render:-s]="" [render:--label]=""
   [export:--seed]="" [*:--relief]="" [*:--sea]="" [*:--trees]="" [sheet:--seeds]="" [sheet:--columns]="" [sheet:--tile]=""
   [generate:--jobs]="" [generate:-j]="" [survey:--jobs]="" [survey:-j]="" [sheet:--jobs]="" [sheet:-j]=""
+  [*:--shard]="" [*:--page]="" [atlas gallery:--count]=""
+  [atlas add:--jobs]="" [atlas add:-j]="" [atlas gallery:--jobs]="" [atlas gallery:-j]=""
 )
 
 # The extensions of a command's operands.
 declare -gA _zorvtool_operand_files=(
   [check]="vxl" [info]="vxl" [render]="vxl" [export]="vxl" [sheet]="vxl" [diff]="vxl"
   [import]="png vox"
+  [atlas add]="db" [atlas status]="db" [atlas merge]="db" [atlas gallery]="db"
 )
 
 # File names ending in one of the extensions (lower or upper case), and
@@ -95,11 +107,19 @@ _zorvtool() {
   fi
   local command="" word
   for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
-    if [[ $word != -* ]]; then
+    [[ $word == -* ]] && continue
+    if [[ -z $command ]]; then
       command=$word
+      [[ -v "_zorvtool_subcommands[$command]" ]] || break
+    else
+      command="$command $word"  # the command's own command: "atlas add"
       break
     fi
   done
+  if [[ -v "_zorvtool_subcommands[$command]" && $current != -* ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "${_zorvtool_subcommands[$command]}" -- "$current")
+    return 0
+  fi
   if [[ -z $command ]]; then
     if [[ $current == -* ]]; then
       mapfile -t COMPREPLY < <(compgen -W "-h --help --version" -- "$current")

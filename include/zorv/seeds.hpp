@@ -29,6 +29,8 @@ class SeedList {
   // The seed at position index (0 <= index < size()).
   std::int32_t at(std::uint64_t index) const;
   const std::vector<SeedRange>& ranges() const { return ranges_; }
+  // The seeds at positions begin to end - 1, in order (end <= size()).
+  SeedList slice(std::uint64_t begin, std::uint64_t end) const;
 
  private:
   std::vector<SeedRange> ranges_;
@@ -62,6 +64,19 @@ SeedListParse parse_seed_list(std::string_view text);
 // The same for several words (as a command line splits them), read as one
 // text with a space between words.
 SeedListParse parse_seed_list(const std::vector<std::string>& words);
+
+// Part `part` (1 to parts) of a list cut into `parts` contiguous pieces whose
+// sizes differ by at most one, the larger ones first: the parts, one after the
+// other, are the list, whatever its size and however many parts.
+SeedList seed_list_part(const SeedList& seeds, std::uint64_t part, std::uint64_t parts);
+
+// "K/N" as a part of parts: K from 1 to N. Empty error when it reads.
+struct ShardParse {
+  std::uint64_t part = 1, parts = 1;
+  std::string error;
+  bool ok() const { return error.empty(); }
+};
+ShardParse parse_shard(std::string_view text);
 
 // True for a command-line word such as "-5" or "-10--1" that must be read as
 // a seed list rather than an option: '-' followed by a digit.

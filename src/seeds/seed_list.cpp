@@ -97,6 +97,47 @@ std::int32_t SeedList::at(std::uint64_t index) const {
   return static_cast<std::int32_t>(ranges_[range].first + static_cast<std::int64_t>(index - starts_[range]));
 }
 
+SeedList SeedList::slice(std::uint64_t begin, std::uint64_t end) const {
+  SeedList part;
+  if (begin >= end) return part;
+  // The first range that holds position begin, then range by range.
+  size_t range = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), begin) - starts_.begin()) - 1;
+  for (; range < ranges_.size() && starts_[range] < end; ++range) {
+    const std::uint64_t from = std::max(begin, starts_[range]) - starts_[range];
+    const std::uint64_t to = std::min(end, starts_[range] + ranges_[range].size()) - starts_[range];  // exclusive
+    part.add({static_cast<std::int32_t>(ranges_[range].first + static_cast<std::int64_t>(from)),
+              static_cast<std::int32_t>(ranges_[range].first + static_cast<std::int64_t>(to - 1))});
+  }
+  return part;
+}
+
+SeedList seed_list_part(const SeedList& seeds, std::uint64_t part, std::uint64_t parts) {
+  // part k of n starts after k - 1 parts: (k - 1) * (size / n) seeds plus one
+  // for each earlier part that takes one of the size % n left over.
+  const std::uint64_t base = seeds.size() / parts, extra = seeds.size() % parts;
+  const auto start = [&](std::uint64_t k) { return k * base + std::min(k, extra); };
+  return seeds.slice(start(part - 1), start(part));
+}
+
+ShardParse parse_shard(std::string_view text) {
+  ShardParse parse;
+  const size_t slash = text.find('/');
+  const auto whole = [](std::string_view digits, std::uint64_t& value) {
+    if (digits.empty() || digits.size() > 18 || !std::all_of(digits.begin(), digits.end(), is_digit)) return false;
+    value = 0;
+    for (char c : digits) value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    return true;
+  };
+  if (slash == std::string_view::npos || !whole(text.substr(0, slash), parse.part) ||
+      !whole(text.substr(slash + 1), parse.parts))
+    parse.error = "must be K/N with whole numbers, part K of N (as 3/8), not " + quoted(text);
+  else if (parse.parts == 0)
+    parse.error = "a list has at least one part, not " + quoted(text);
+  else if (parse.part == 0 || parse.part > parse.parts)
+    parse.error = "the part must be from 1 to " + std::to_string(parse.parts) + ", not " + quoted(text);
+  return parse;
+}
+
 SeedListParse parse_seed_list(std::string_view text) {
   SeedListParse parse;
   size_t at = 0;

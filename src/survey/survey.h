@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "generator/run.h"
 #include "zorv/generator.hpp"
@@ -43,6 +44,16 @@ class Surveyor {
   Map map_;
   std::unique_ptr<TerrainFields> fields_;
 };
+
+// What a column holds: a number, a flag (0 or 1) or a text.
+enum class SurveyKind { number, flag, text };
+struct SurveyColumnInfo {
+  const char* name;
+  SurveyKind kind;
+};
+// The columns in their order, and a row's values as the CSV writes them.
+std::vector<SurveyColumnInfo> survey_columns();
+std::vector<std::string> survey_values(const SurveyRow& row);
 
 // The columns, their order and what each means, for --help and the README.
 std::string survey_column_help();

@@ -90,6 +90,24 @@ std::string unplaced_words_message(std::vector<std::string> words) {
   return "unexpected operand '" + word + "'";
 }
 
+// "atlas add" for a command under another, as the user typed it.
+std::string command_path(const CLI::App* command) {
+  std::string path;
+  for (; command && command->get_parent(); command = command->get_parent())
+    path = command->get_name() + (path.empty() ? "" : " " + path);
+  return path;
+}
+
+// The innermost command the words named, or null.
+const CLI::App* innermost_parsed(const CLI::App& app) {
+  const CLI::App* found = nullptr;
+  for (const CLI::App* level = &app;;) {
+    const std::vector<CLI::App*> parsed = level->get_subcommands();
+    if (parsed.empty()) return found;
+    found = level = parsed.front();
+  }
+}
+
 }  // namespace
 
 CommandLine::CommandLine() : app_(OVERVIEW, "zorvtool") {
@@ -116,12 +134,23 @@ CLI::App& CommandLine::add_command(const std::string& name, const std::string& d
   return *command;
 }
 
+CLI::App& CommandLine::add_command_under(CLI::App& parent, const std::string& name, const std::string& description,
+                                         std::function<int()> run) {
+  CLI::App* command = parent.add_subcommand(name, description);
+  command->group("Commands");
+  command->set_help_flag("-h,--help", "print this text and stop");
+  command->allow_extras();
+  // Before its parent, which is parsed too when it is.
+  commands_.emplace(commands_.begin(), command, std::move(run));
+  return *command;
+}
+
 void CommandLine::take_unplaced_words(CLI::App& command, std::vector<std::string>& words) {
   word_takers_.emplace_back(&command, &words);
 }
 
 int CommandLine::usage_error(const std::string& message, const CLI::App* command) const {
-  return report_usage_error(command ? command->get_name() : "", message);
+  return report_usage_error(command_path(command), message);
 }
 
 int CommandLine::run(int argc, const char* const* argv) {
@@ -146,8 +175,7 @@ int CommandLine::run(int argc, const char* const* argv) {
     std::printf("%s\n", version.what());
     return standard_output_written() ? 0 : EXIT_BAD_FILE;
   } catch (const CLI::ParseError& error) {
-    const std::vector<CLI::App*> parsed = app_.get_subcommands();
-    return usage_error(plain_message(error), parsed.empty() ? nullptr : parsed.front());
+    return usage_error(plain_message(error), innermost_parsed(app_));
   }
   // Not a structured binding: clang 14 cannot capture one in the lambda below.
   for (const auto& command : commands_) {

@@ -20,6 +20,9 @@ class CommandLine {
   // once the command's words are parsed into the options it bound, and gives
   // the exit status.
   CLI::App& add_command(const std::string& name, const std::string& description, std::function<int()> run);
+  // A command under another one ("atlas add"), with the same conventions.
+  CLI::App& add_command_under(CLI::App& parent, const std::string& name, const std::string& description,
+                              std::function<int()> run);
 
   // The command reads the words no option took itself, in their order: seed
   // lists, where "-5" and "-10--1" are seeds, not options. The words arrive

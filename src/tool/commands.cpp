@@ -13,6 +13,7 @@ void add_generate_command(CommandLine& commands);
 void add_survey_command(CommandLine& commands);
 void add_sheet_command(CommandLine& commands);
 void add_diff_command(CommandLine& commands);
+void add_atlas_command(CommandLine& commands);
 
 void add_commands(CommandLine& commands) {
   add_check_command(commands);
@@ -24,6 +25,7 @@ void add_commands(CommandLine& commands) {
   add_survey_command(commands);
   add_sheet_command(commands);
   add_diff_command(commands);
+  add_atlas_command(commands);
 }
 
 }  // namespace zorv

@@ -40,4 +40,20 @@ void add_jobs_option(CLI::App& command, int& jobs) {
       ->check(whole_number_from(1, MOST_BATCH_JOBS));
 }
 
+void add_shard_option(CLI::App& command, std::string& shard) {
+  command.add_option("--shard", shard, "only the K-th of N near-equal contiguous parts of SEEDS (1/4 ... 4/4)")
+      ->type_name("K/N");
+}
+
+bool take_shard(const std::string& shard, SeedList& seeds, std::string& error) {
+  if (shard.empty()) return true;
+  const ShardParse parse = parse_shard(shard);
+  if (!parse.ok()) {
+    error = "--shard: " + parse.error;
+    return false;
+  }
+  seeds = seed_list_part(seeds, parse.part, parse.parts);
+  return true;
+}
+
 }  // namespace zorv

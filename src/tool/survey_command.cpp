@@ -32,6 +32,7 @@ struct SurveyArguments {
   std::vector<Options> combinations;  // the settings of each seed's rows, in order
   bool csv = false;
   bool json = false;
+  std::string shard;
   int jobs = 0;
   bool quiet = false;
 };
@@ -53,7 +54,8 @@ SeedWorker survey_worker(const SurveyArguments& arguments) {
 int run_survey(SurveyArguments& arguments) {
   SeedList seeds;
   std::string error;
-  if (!read_seed_words(arguments.words, seeds, error)) return report_usage_error("survey", error);
+  if (!read_seed_words(arguments.words, seeds, error) || !take_shard(arguments.shard, seeds, error))
+    return report_usage_error("survey", error);
   if (const auto bad = read_setting_sweep(arguments.settings, arguments.options, arguments.combinations))
     return report_usage_error("survey", *bad);
   if (seeds.size() > std::numeric_limits<std::uint64_t>::max() / arguments.combinations.size())
@@ -88,6 +90,7 @@ void add_survey_command(CommandLine& commands) {
   survey.add_flag("--start-regions", arguments->options.start_regions,
                   "survey the maps with the start-region outlines painted (only sha256 changes)");
   add_setting_sweep_options(survey, arguments->settings);
+  add_shard_option(survey, arguments->shard);
   add_jobs_option(survey, arguments->jobs);
   survey.add_flag("-q,--quiet", arguments->quiet, "no progress on standard error");
 }

@@ -48,6 +48,11 @@ int run_import(const ImportArguments& arguments);
 bool read_seed_words(const std::vector<std::string>& words, SeedList& seeds, std::string& error);
 // --jobs N: 1 to 1024.
 void add_jobs_option(CLI::App& command, int& jobs);
+// --shard K/N: the K-th of N contiguous parts of the seed list, for N tasks
+// that together cover it once. take_shard keeps that part of seeds (all of
+// them when shard is empty); false with the message for a bad shard.
+void add_shard_option(CLI::App& command, std::string& shard);
+bool take_shard(const std::string& shard, SeedList& seeds, std::string& error);
 // CLI11 checks: a whole number from low to high.
 CLI::Validator whole_number_from(int low, int high);
 extern const char* const BATCH_EXIT_STATUSES;

@@ -197,6 +197,25 @@ TEST_F(BatchCommands, InterruptedGenerateLeavesWholeMapsAndNoTemporaryFile) {
   EXPECT_EQ(folder("maps"), (std::set<std::string>{"1.vxl", "16.vxl"}));
 }
 
+// N tasks with --shard 1/N ... N/N print, one after the other, the rows of
+// the whole list, whatever N (also more parts than seeds).
+TEST_F(BatchCommands, SurveyShardsTogetherAreTheWholeSurvey) {
+  const std::string list = "5-9,-3,100-104";
+  const ToolRun whole = tool({"survey", list, "-q"});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  for (const int parts : {1, 2, 3, 11, 12}) {
+    std::string joined;
+    for (int part = 1; part <= parts; ++part) {
+      const ToolRun run = tool({"survey", list, "--shard", std::to_string(part) + "/" + std::to_string(parts), "-q"});
+      ASSERT_EQ(run.status, 0) << run.err;
+      const size_t header_end = run.out.find('\n') + 1;
+      if (part == 1) joined = run.out.substr(0, header_end);
+      joined += run.out.substr(header_end);
+    }
+    EXPECT_EQ(joined, whole.out) << parts << " parts";
+  }
+}
+
 TEST_F(BatchCommands, UsageErrors) {
   struct Case {
     std::vector<std::string> words;
@@ -211,6 +230,9 @@ TEST_F(BatchCommands, UsageErrors) {
       {{"generate", "1", "-o", "x-{seed}.vxl", "--jobs", "0"}, "zorvtool: --jobs: must be a whole number from 1"},
       {{"generate", "1", "-o", "x-{seed}.vxl", "--jobs", "1025"}, "zorvtool: --jobs: must be a whole number from 1"},
       {{"survey", "1,,2"}, "zorvtool: empty item after '1'"},
+      {{"survey", "1-8", "--shard", "0/4"}, "zorvtool: --shard: the part must be from 1 to 4, not '0/4'"},
+      {{"survey", "1-8", "--shard", "5/4"}, "zorvtool: --shard: the part must be from 1 to 4, not '5/4'"},
+      {{"survey", "1-8", "--shard", "1/0"}, "zorvtool: --shard: a list has at least one part, not '1/0'"},
       {{"survey", "1", "--bogus"}, "zorvtool: unknown option '--bogus'"},
       {{"sheet", "-o", "s.png"}, "zorvtool: no FILE given, and no --seeds"},
       {{"sheet", "--seeds", "1", "-o", "s.png", "--tile", "31"}, "zorvtool: --tile: must be a whole number from 32"},

@@ -8,7 +8,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 mkdir maps
-touch old.vxl NEW.VXL shot.png world.vox notes.txt other.bin
+touch old.vxl NEW.VXL shot.png world.vox notes.txt other.bin seeds.db
 source "$source_dir/completion/zorvtool.bash"
 source "$source_dir/completion/zorvgen.bash"
 
@@ -32,7 +32,7 @@ expect() {
   fi
 }
 
-expect "zorvtool " "check info render export import generate survey sheet diff help"
+expect "zorvtool " "check info render export import generate survey sheet diff atlas help"
 expect "zorvtool s" "survey sheet"
 expect "zorvtool --v" "--version"
 expect "zorvtool help d" "diff"
@@ -53,8 +53,13 @@ expect "zorvtool render old.vxl -o " "maps shot.png"
 expect "zorvtool export old.vxl -o " "maps shot.png world.vox notes.txt"
 expect "zorvtool import " "maps shot.png world.vox"
 expect "zorvtool import shot.png --colors " "maps shot.png"
-expect "zorvtool generate 1-4 -o " "maps old.vxl NEW.VXL shot.png world.vox notes.txt other.bin"
+expect "zorvtool generate 1-4 -o " "maps old.vxl NEW.VXL shot.png world.vox notes.txt other.bin seeds.db"
 expect "zorvtool info o" "old.vxl"
+expect "zorvtool atlas " "add status merge gallery"
+expect "zorvtool atlas m" "merge"
+expect "zorvtool atlas add --sh" "--shard"
+expect "zorvtool atlas merge out.db --settings-differ " "ok"
+expect "zorvtool atlas status " "maps seeds.db"
 expect "zorvgen -" "-s -o -d -h"
 expect "zorvgen -s " ""
 expect "zorvgen -s 1 -o " "maps old.vxl NEW.VXL"

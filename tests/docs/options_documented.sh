@@ -70,7 +70,20 @@ for command in $commands; do
     check_completion "$command" "$option" "$value"
   done < <("$zorvtool" "$command" --help | help_options)
 done
-for command in ${!_zorvtool_options[*]}; do
+# Commands under a command ("atlas add"): a section "## atlas add" each, and
+# their options in the completion under "atlas add".
+for parent in "${!_zorvtool_subcommands[@]}"; do
+  for sub in ${_zorvtool_subcommands[$parent]}; do
+    command="$parent $sub"
+    grep -qx "## $command" "$source/docs/man/zorvtool.1.scd" || missing+=("zorvtool.1.scd: no section ## $command")
+    while read -r option value; do
+      [[ $option == -h || $option == --help ]] || check_man "$source/docs/man/zorvtool.1.scd" "$command" "$option"
+      check_completion "$command" "$option" "$value"
+    done < <("$zorvtool" $parent "$sub" --help | help_options)
+  done
+done
+for command in "${!_zorvtool_options[@]}"; do
+  [[ $command == *" "* ]] && continue
   [[ " $commands " == *[[:space:]]${command}[[:space:]]* ]] || missing+=("completion offers $command, which zorvtool lacks")
 done
 

@@ -142,4 +142,56 @@ TEST(SeedList, NegativeSeedWordsAreNotOptions) {
   for (const char* word : {"-o", "--jobs", "-", "5", "-x5"}) EXPECT_FALSE(zorv::looks_like_negative_seed_list(word)) << word;
 }
 
+// However a list is cut, its parts one after the other are the list, and no
+// two parts differ in size by more than one seed.
+TEST(SeedListPart, PartsCoverTheListOnceInOrder) {
+  const char* lists[] = {"1-10", "5", "1-3,100-102,-7", "-2147483648-2147483647", "7,7,7"};
+  for (const char* text : lists) {
+    const zorv::SeedList seeds = zorv::parse_seed_list(text).seeds;
+    for (std::uint64_t parts : {1u, 2u, 3u, 4u, 7u, 10u, 11u}) {
+      std::uint64_t covered = 0, smallest = UINT64_MAX, largest = 0;
+      for (std::uint64_t part = 1; part <= parts; ++part) {
+        const zorv::SeedList piece = zorv::seed_list_part(seeds, part, parts);
+        // Every seed of a short list; the ends of each part of a long one.
+        const std::uint64_t step = seeds.size() < 1000 ? 1 : std::max<std::uint64_t>(piece.size() - 1, 1);
+        for (std::uint64_t i = 0; i < piece.size(); i += step)
+          ASSERT_EQ(piece.at(i), seeds.at(covered + i)) << text << " part " << part << "/" << parts;
+        covered += piece.size();
+        smallest = std::min(smallest, piece.size());
+        largest = std::max(largest, piece.size());
+      }
+      EXPECT_EQ(covered, seeds.size()) << text << " in " << parts;
+      EXPECT_LE(largest - smallest, 1u) << text << " in " << parts;
+    }
+  }
+}
+
+TEST(SeedListPart, ShardTexts) {
+  struct Case {
+    const char* text;
+    std::uint64_t part, parts;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"1/1", 1, 1, ""},
+      {"3/8", 3, 8, ""},
+      {"8/8", 8, 8, ""},
+      {"0/4", 0, 0, "the part must be from 1 to 4, not '0/4'"},
+      {"5/4", 0, 0, "the part must be from 1 to 4, not '5/4'"},
+      {"1/0", 0, 0, "a list has at least one part, not '1/0'"},
+      {"1", 0, 0, "must be K/N with whole numbers, part K of N (as 3/8), not '1'"},
+      {"a/4", 0, 0, "must be K/N with whole numbers, part K of N (as 3/8), not 'a/4'"},
+      {"1/-4", 0, 0, "must be K/N with whole numbers, part K of N (as 3/8), not '1/-4'"},
+      {"1/4/2", 0, 0, "must be K/N with whole numbers, part K of N (as 3/8), not '1/4/2'"},
+  };
+  for (const Case& c : cases) {
+    const zorv::ShardParse parse = zorv::parse_shard(c.text);
+    EXPECT_EQ(parse.error, c.error) << c.text;
+    if (parse.ok()) {
+      EXPECT_EQ(parse.part, c.part) << c.text;
+      EXPECT_EQ(parse.parts, c.parts) << c.text;
+    }
+  }
+}
+
 }  // namespace

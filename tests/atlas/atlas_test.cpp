@@ -1,0 +1,298 @@
+// The seed atlas: the seed ranges it keeps, and zorvtool atlas add, status,
+// merge and gallery as a user runs them, checked against zorvtool survey.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+#include "atlas/atlas.h"
+#include "atlas/gallery.h"
+#include "support/test_support.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace zorv;
+
+std::vector<SeedRange> ranges(std::initializer_list<std::pair<int, int>> pairs) {
+  std::vector<SeedRange> list;
+  for (const auto& [first, last] : pairs) list.push_back({first, last});
+  return list;
+}
+
+std::string text_of(const std::vector<SeedRange>& list) {
+  std::string text;
+  for (const SeedRange& r : list) {
+    if (!text.empty()) text += ',';
+    text.append(std::to_string(r.first)).append("-").append(std::to_string(r.last));
+  }
+  return text;
+}
+
+std::string text_of(const SeedList& list) { return text_of(list.ranges()); }
+
+TEST(AtlasRanges, JoinedCommonMissingAndGaps) {
+  EXPECT_EQ(text_of(joined_ranges(ranges({{10, 20}, {1, 5}, {6, 8}, {15, 30}, {40, 40}}))), "1-8,10-30,40-40");
+  EXPECT_EQ(text_of(joined_ranges(ranges({{2147483600, 2147483647}, {-2147483647 - 1, -5}}))),
+            "-2147483648--5,2147483600-2147483647");
+  EXPECT_EQ(text_of(common_ranges(ranges({{1, 10}, {20, 30}}), ranges({{5, 25}}))), "5-10,20-25");
+  EXPECT_EQ(text_of(common_ranges(ranges({{1, 10}}), ranges({{11, 20}}))), "");
+  EXPECT_EQ(text_of(gaps_between(ranges({{1, 10}, {12, 20}, {40, 50}}))), "11-11,21-39");
+
+  const SeedList list = parse_seed_list("1-20,100,-5--1").seeds;
+  EXPECT_EQ(text_of(seeds_not_done(list, ranges({{3, 4}, {10, 100}}))), "1-2,5-9,-5--1");
+  EXPECT_EQ(text_of(seeds_not_done(list, ranges({{-10, 200}}))), "");
+  EXPECT_EQ(text_of(seeds_not_done(list, {})), "1-20,100-100,-5--1");
+  EXPECT_EQ(seeds_done(list, ranges({{3, 4}, {10, 100}})), 14u);  // 3-4, 10-20 and 100
+}
+
+struct ToolRun {
+  int status = -1;
+  std::string out, err;
+};
+
+class AtlasCommands : public ::testing::Test {
+ protected:
+  std::string path(const std::string& name) const { return dir_.file(name); }
+
+  pid_t start(const std::vector<std::string>& words) {
+    std::vector<std::string> argv_words{ZORVTOOL_PATH};
+    argv_words.insert(argv_words.end(), words.begin(), words.end());
+    std::vector<char*> argv;
+    for (std::string& word : argv_words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, path("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    EXPECT_EQ(posix_spawn(&pid, ZORVTOOL_PATH, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  }
+
+  ToolRun finish(pid_t pid) {
+    ToolRun result;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = read_text(path("stdout"));
+    result.err = read_text(path("stderr"));
+    return result;
+  }
+
+  ToolRun tool(const std::vector<std::string>& words) { return finish(start(words)); }
+
+  // The survey's CSV rows of the seeds, without the header.
+  std::vector<std::vector<std::string>> survey_rows(const std::string& seeds,
+                                                    const std::vector<std::string>& settings = {}) {
+    std::vector<std::string> words{"survey", seeds, "-q"};
+    words.insert(words.end(), settings.begin(), settings.end());
+    const ToolRun run = tool(words);
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(run.out);
+    std::string line;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line)) {
+      std::vector<std::string> fields;
+      std::istringstream cells(line);
+      for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+      rows.push_back(fields);
+    }
+    return rows;
+  }
+
+  // The atlas's rows as text, in the order of the seeds' positions in survey's output.
+  std::vector<std::vector<std::string>> atlas_rows(const std::string& atlas_path, const std::string& order) {
+    Atlas atlas;
+    std::string error;
+    EXPECT_TRUE(atlas.open(atlas_path, false, error)) << error;
+    std::vector<std::vector<std::string>> rows;
+    Statement read = atlas.database().prepare("SELECT * FROM survey_rows ORDER BY " + order);
+    const size_t columns = survey_columns().size();
+    while (read.step()) {
+      std::vector<std::string> row;
+      for (size_t c = 0; c < columns; ++c) row.push_back(read.text(static_cast<int>(c)));
+      rows.push_back(row);
+    }
+    EXPECT_EQ(read.error(), "");
+    return rows;
+  }
+
+  // Equal rows: the same texts, or numbers of the same value ("0.0240" and "0.024").
+  static void expect_same_rows(const std::vector<std::vector<std::string>>& atlas,
+                               const std::vector<std::vector<std::string>>& survey) {
+    ASSERT_EQ(atlas.size(), survey.size());
+    for (size_t r = 0; r < atlas.size(); ++r) {
+      ASSERT_EQ(atlas[r].size(), survey[r].size());
+      for (size_t c = 0; c < atlas[r].size(); ++c) {
+        char* end = nullptr;
+        const double value = std::strtod(survey[r][c].c_str(), &end);
+        if (*end == '\0' && !survey[r][c].empty())
+          EXPECT_EQ(std::strtod(atlas[r][c].c_str(), nullptr), value) << "row " << r << " column " << c;
+        else
+          EXPECT_EQ(atlas[r][c], survey[r][c]) << "row " << r << " column " << c;
+      }
+    }
+  }
+
+  TempDir dir_;
+};
+
+// Three shards into three files, merged: the rows of one survey of the list.
+TEST_F(AtlasCommands, ShardsMergedHoldTheRowsOfOneSurvey) {
+  for (int part = 1; part <= 3; ++part) {
+    const ToolRun run = tool({"atlas", "add", path("part" + std::to_string(part) + ".db"), "1-40", "--shard",
+                              std::to_string(part) + "/3", "-q"});
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+  const ToolRun merge = tool({"atlas", "merge", path("all.db"), path("part1.db"), path("part2.db"), path("part3.db")});
+  ASSERT_EQ(merge.status, 0) << merge.err;
+  EXPECT_NE(merge.out.find("3 atlases merged: 40 rows\n"), std::string::npos) << merge.out;
+  EXPECT_NE(merge.out.find("--fort east --relief 1 --sea 0 --trees 1: no gaps"), std::string::npos) << merge.out;
+  expect_same_rows(atlas_rows(path("all.db"), "seed"), survey_rows("1-40"));
+
+  const ToolRun status = tool({"atlas", "status", path("all.db"), "1-80"});
+  EXPECT_EQ(status.status, 0) << status.err;
+  EXPECT_EQ(status.out, path("all.db") + ": 40 rows, 1 combination of settings\n"
+                        "--fort east --relief 1 --sea 0 --trees 1: 40 seeds done: 1-40\n"
+                        "  of the list: 40 of 80 seeds done (50.0 %)\n");
+}
+
+// A task killed at any moment keeps what it committed, and the next run does
+// only the rest; with sweeps, every combination of settings is kept.
+TEST_F(AtlasCommands, AKilledTaskContinuesWhereItStopped) {
+  const pid_t pid = start({"atlas", "add", path("a.db"), "1-12", "--relief", "0.5,2", "-q", "--jobs", "2"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  kill(pid, SIGKILL);
+  finish(pid);
+  const ToolRun again = tool({"atlas", "add", path("a.db"), "1-12", "--relief", "0.5,2", "-q"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  const ToolRun more = tool({"atlas", "add", path("a.db"), "1-15", "--relief", "0.5,2", "-q"});
+  ASSERT_EQ(more.status, 0) << more.err;
+  EXPECT_NE(more.err.find("12 of 15 seeds done already"), std::string::npos) << more.err;
+  expect_same_rows(atlas_rows(path("a.db"), "seed, relief"), survey_rows("1-15", {"--relief", "0.5,2"}));
+}
+
+TEST_F(AtlasCommands, MergeReportsOverlapsAndGapsAndRefusesDisagreements) {
+  ASSERT_EQ(tool({"atlas", "add", path("a.db"), "1-6", "-q"}).status, 0);
+  ASSERT_EQ(tool({"atlas", "add", path("b.db"), "5-8,12-13", "-q"}).status, 0);
+  const ToolRun merge = tool({"atlas", "merge", path("m.db"), path("a.db"), path("b.db")});
+  ASSERT_EQ(merge.status, 0) << merge.err;
+  EXPECT_EQ(merge.out, path("m.db") + ": 2 atlases merged: 10 rows, 2 of them in more than one (the same in each)\n"
+                       "--fort east --relief 1 --sea 0 --trees 1: gaps of 3 seeds: 9-11\n");
+
+  // A row that disagrees: an error naming the seed, and the old output stays.
+  Atlas changed;
+  std::string error;
+  ASSERT_TRUE(changed.open(path("b.db"), false, error)) << error;
+  ASSERT_TRUE(changed.database().run("UPDATE survey_rows SET trees = trees + 1 WHERE seed = 6", error)) << error;
+  changed.database().close();
+  const std::string before = sha256_of_file(path("m.db"));
+  const ToolRun refused = tool({"atlas", "merge", path("m.db"), path("a.db"), path("b.db")});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "zorvtool: " + path("b.db") +
+                             ": seed 6 (--fort east --relief 1 --sea 0 --trees 1) differs from the same row in an earlier atlas\n");
+  EXPECT_EQ(sha256_of_file(path("m.db")), before);
+}
+
+TEST_F(AtlasCommands, OtherSettingsMergeOnlyWhenAskedFor) {
+  ASSERT_EQ(tool({"atlas", "add", path("a.db"), "1-3", "-q"}).status, 0);
+  ASSERT_EQ(tool({"atlas", "add", path("b.db"), "1-3", "--trees", "2", "-q"}).status, 0);
+  const ToolRun refused = tool({"atlas", "merge", path("m.db"), path("a.db"), path("b.db")});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("made with other settings than"), std::string::npos) << refused.err;
+  EXPECT_NE(access(path("m.db").c_str(), F_OK), 0);
+  const ToolRun allowed = tool({"atlas", "merge", path("m.db"), path("a.db"), path("b.db"), "--settings-differ", "ok"});
+  EXPECT_EQ(allowed.status, 0) << allowed.err;
+  EXPECT_NE(allowed.out.find("6 rows"), std::string::npos) << allowed.out;
+}
+
+TEST_F(AtlasCommands, FilesThatAreNoAtlasAreRefusedAndLeftAsTheyWere) {
+  write_text(path("text.db"), "hello");
+  Database other;
+  std::string error;
+  ASSERT_TRUE(other.open(path("other.db"), true, error));
+  ASSERT_TRUE(other.run("CREATE TABLE atlas_meta (key TEXT, value TEXT); "
+                        "INSERT INTO atlas_meta VALUES ('format', 'zorvtool atlas 9')",
+                        error));
+  other.close();
+  const std::string other_sum = sha256_of_file(path("other.db"));
+  struct Case {
+    std::vector<std::string> words;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"atlas", "add", path("text.db"), "1"}, path("text.db") + ": not an atlas: file is not a database"},
+      {{"atlas", "status", path("other.db")},
+       path("other.db") + ": not an atlas of this zorvtool (it reads 'zorvtool atlas 1', the file is 'zorvtool atlas 9')"},
+      {{"atlas", "merge", path("m.db"), path("other.db")}, path("other.db") + ": not an atlas of this zorvtool"},
+      {{"atlas", "status", path("missing.db")}, path("missing.db") + ": no atlas here"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = tool(c.words);
+    EXPECT_EQ(run.status, 1) << c.words[1];
+    EXPECT_EQ(run.err.rfind("zorvtool: " + c.err, 0), 0u) << run.err;
+  }
+  EXPECT_EQ(read_text(path("text.db")), "hello");
+  EXPECT_EQ(sha256_of_file(path("other.db")), other_sum);
+  EXPECT_NE(access(path("m.db").c_str(), F_OK), 0);
+}
+
+TEST_F(AtlasCommands, UsageErrors) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"atlas"}, "zorvtool: give a command: add, status, merge or gallery"},
+      {{"atlas", "add", path("a.db"), "1-8", "--shard", "0/4"}, "zorvtool: --shard: the part must be from 1 to 4"},
+      {{"atlas", "add", path("a.db"), "1-8", "--shard", "5/4"}, "zorvtool: --shard: the part must be from 1 to 4"},
+      {{"atlas", "add", path("a.db"), "1-8", "--shard", "1/0"}, "zorvtool: --shard: a list has at least one part"},
+      {{"atlas", "add", path("a.db"), "12abc"}, "zorvtool: not a seed: '12abc'"},
+      {{"atlas", "merge", path("m.db"), path("a.db"), "--settings-differ", "yes"},
+       "zorvtool: --settings-differ takes only 'ok'"},
+      {{"atlas", "gallery", path("a.db")}, "zorvtool: --output is required"},
+  };
+  for (const auto& [words, err] : cases) {
+    const ToolRun run = tool(words);
+    EXPECT_EQ(run.status, 2) << words.back();
+    EXPECT_EQ(run.err.rfind(err, 0), 0u) << run.err;
+  }
+  EXPECT_NE(access(path("a.db").c_str(), F_OK), 0) << "a usage error made the atlas";
+}
+
+// The gallery lists each category's best seeds in the database's order, with
+// a thumbnail each and a link to the page with the seed and its settings.
+TEST_F(AtlasCommands, GalleryShowsEachCategorysBestInOrder) {
+  ASSERT_EQ(tool({"atlas", "add", path("a.db"), "1-10", "--fort", "north", "-q"}).status, 0);
+  const ToolRun run = tool({"atlas", "gallery", path("a.db"), "-o", path("site"), "--count", "4", "--page",
+                            "https://maps.example/?x", "-q"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string html = read_text(path("site/index.html"));
+  Atlas atlas;
+  std::string error;
+  ASSERT_TRUE(atlas.open(path("a.db"), false, error));
+  for (const GalleryCategory& category : gallery_categories()) {
+    const size_t section = html.find(std::string("data-category=\"") + category.id + "\"");
+    ASSERT_NE(section, std::string::npos) << category.id;
+    Statement best = atlas.database().prepare(std::string("SELECT seed FROM survey_rows ORDER BY ") + category.order +
+                                              " LIMIT 4");
+    size_t at = section;
+    while (best.step()) {
+      const std::string seed = std::to_string(best.integer(0));
+      at = html.find("data-seed=\"" + seed + "\"", at);
+      ASSERT_NE(at, std::string::npos) << category.id << " " << seed;
+      EXPECT_EQ(html.find("<section", section + 1) > at, true) << category.id << " " << seed;
+      EXPECT_NE(html.find("href=\"https://maps.example/?x?seed=" + seed + "&amp;fort=north\"", at), std::string::npos);
+      EXPECT_EQ(read_text(path("site/thumbs/" + seed + "-fortnorth.png")).substr(1, 3), "PNG") << seed;
+    }
+  }
+}
+
+}  // namespace
