@@ -57,6 +57,7 @@ struct BatchSummary {
   std::uint64_t failed = 0;
   bool stopped = false;    // interrupted before every seed was started
   bool output_failed = false;
+  int output_error = 0;    // errno of the output's first failed write (EPIPE: its reader has gone)
   bool ok() const { return failed == 0 && !stopped && !output_failed; }
 };
 

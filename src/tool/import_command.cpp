@@ -42,6 +42,9 @@ bool starts_with(const std::vector<uint8_t>& bytes, const char* magic, size_t le
 }  // namespace
 
 int run_import(const ImportArguments& arguments) {
+  std::string name_problem = map_name_problem(arguments.output);
+  if (name_problem.empty()) name_problem = standard_output_problem(arguments.output, true);
+  if (!name_problem.empty()) return report_usage_error("import", name_problem);
   std::vector<uint8_t> input;
   std::string error;
   if (!read_input_file(arguments.input, MAX_INPUT_BYTES, input, error))
@@ -60,9 +63,7 @@ int run_import(const ImportArguments& arguments) {
     map = map_from_heights(heights, arguments.colours.empty() ? nullptr : &colours);
   } else if (starts_with(input, "VOX ", 4)) {
     if (!arguments.colours.empty()) {
-      std::fprintf(stderr, "zorvtool import: --colors goes with a heightmap, not a .vox\n"
-                           "Try 'zorvtool import --help'.\n");
-      return EXIT_USAGE;
+      return report_usage_error("import", "--colors goes with a heightmap, not a .vox");
     }
     VoxWorld world;
     if (!read_vox(input, world, error) || !map_from_vox(world, map, error))
@@ -70,9 +71,7 @@ int run_import(const ImportArguments& arguments) {
   } else {
     return bad_file(arguments.input, "neither a PNG heightmap nor a .vox file");
   }
-  if (const std::error_code write_error = write_file_bytes(arguments.output, encode_imported_map(map)))
-    return bad_file(arguments.output, write_error.message());
-  return 0;
+  return write_output(arguments.output, encode_imported_map(map)) ? 0 : EXIT_BAD_FILE;
 }
 
 void add_import_command(CommandLine& commands) {
@@ -81,7 +80,7 @@ void add_import_command(CommandLine& commands) {
       commands.add_command("import", DESCRIPTION, [arguments] { return run_import(*arguments); });
   command.footer(EXIT_STATUSES);
   command.add_option("FILE", arguments->input, "a heightmap PNG or a .vox world")->required()->type_name("FILE");
-  command.add_option("-o,--output", arguments->output, "the map to write (required)")->required()->type_name("MAP.vxl");
+  command.add_option("-o,--output", arguments->output, "the map to write (required); - is standard output")->required()->type_name("MAP.vxl");
   command.add_option("--colors", arguments->colours, "the colour of each column, for a heightmap")
       ->type_name("COLORMAP.png");
 }

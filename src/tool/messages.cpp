@@ -1,7 +1,9 @@
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "tool/tool.h"
@@ -22,9 +24,23 @@ int report_usage_error(const std::string& command, const std::string& message) {
   return EXIT_USAGE;
 }
 
+namespace {
+
+// True when standard output is a pipe or socket whose reader has gone: a
+// write failed earlier with EPIPE, and errno no longer says so.
+bool standard_output_reader_gone() {
+  pollfd output{STDOUT_FILENO, 0, 0};
+  return ::poll(&output, 1, 0) == 1 && (output.revents & POLLERR) != 0;
+}
+
+}  // namespace
+
+void stop_for_gone_reader() { std::_Exit(EXIT_READER_GONE); }
+
 bool standard_output_written() {
   errno = 0;
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  if (errno == EPIPE || standard_output_reader_gone()) stop_for_gone_reader();
   report_file_error("standard output", std::strerror(errno ? errno : EIO));
   return false;
 }
@@ -34,6 +50,7 @@ bool write_standard_output(const std::vector<uint8_t>& bytes) {
   while (done < bytes.size()) {
     const ssize_t wrote = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
     if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0 && errno == EPIPE) stop_for_gone_reader();
     if (wrote < 0) {
       report_file_error("standard output", std::strerror(errno));
       return false;

@@ -16,6 +16,8 @@
 
 namespace zorv {
 
+struct Picture;
+
 constexpr int EXIT_BAD_FILE = 1;
 constexpr int EXIT_USAGE = 2;
 
@@ -77,11 +79,41 @@ void add_map_operands(CLI::App& command, std::vector<std::string>& files, const 
 // or "cannot read: Permission denied".
 bool load_map(const std::string& path, VxlMap& map, uint64_t& file_bytes, std::string& message);
 
+// A reader of standard output that went away (head, a closed pager) is no
+// error: the program stops at once, quietly, with the status a shell shows for
+// a program that SIGPIPE killed.
+constexpr int EXIT_READER_GONE = 128 + 13;
+[[noreturn]] void stop_for_gone_reader();
+
 // Checks that standard output took everything printed on it; if not, reports
-// it and returns false (a full disk or a closed pipe must not pass silently).
+// it and returns false (a full disk must not pass silently). Stops as
+// stop_for_gone_reader does when its reader has gone.
 bool standard_output_written();
 
 // Writes bytes to standard output; on failure reports it and returns false.
+// Stops as stop_for_gone_reader does when its reader has gone.
 bool write_standard_output(const std::vector<uint8_t>& bytes);
+
+// ---- a command's one output (outputs.cpp): a file, or standard output for "-"
+
+// A path's extension after its last dot, in lower case; "" when it has none.
+std::string extension_of(const std::string& path);
+// Why binary output cannot go to path: "-" while standard output is a
+// terminal. "" when it can.
+std::string standard_output_problem(const std::string& path, bool binary);
+// Why a PNG cannot be written under this name: anything but "-" or *.png,
+// unless --format was given. "" when it can.
+std::string picture_name_problem(const std::string& path, bool format_given);
+// Why a map cannot be written under this name: a map keeps any name (a
+// pattern too) except one ending in another format's extension (.png, .jpg,
+// .vox, .glb, .txt).
+std::string map_name_problem(const std::string& path);
+// Writes bytes to the file at path in one safe step, or to standard output for
+// "-"; on failure reports it and returns false.
+bool write_output(const std::string& path, const std::vector<uint8_t>& bytes);
+// The check of a picture's --format: png is the only one.
+CLI::Validator png_format_only();
+// The same for a picture, as PNG.
+bool write_picture_output(const Picture& picture, const std::string& path);
 
 }  // namespace zorv

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -100,6 +101,11 @@ const std::vector<BadRun> BAD_RUNS = {
     {"colours for a vox", {"import", "@tiny.vox", "--colors", "@rgb.png", "-o", "@out.vxl"}, 2,
      "--colors goes with a heightmap"},
     {"import without output", {"import", "@grey8.png"}, 2, "--output is required"},
+    {"map named as a picture", {"import", "@grey8.png", "-o", "@out.png"}, 2, "out.png: a map is a VXL file, not .png"},
+    {"map named as a world", {"import", "@grey8.png", "-o", "@out.VOX"}, 2, "a map is a VXL file, not .vox"},
+    {"map named as a server file", {"import", "@grey8.png", "-o", "@out.txt"}, 2, "a map is a VXL file, not .txt"},
+    {"export to standard output without a format", {"export", "@fixture.vxl", "-o", "-"}, 2,
+     "-o - needs --format vox, heightmap, colormap or txt"},
 };
 
 class ExportCliBadRun : public ExportCli, public ::testing::WithParamInterface<BadRun> {};
@@ -154,6 +160,37 @@ TEST_F(ExportCli, TxtNamesTheSeed) {
   const std::string text(bytes.begin(), bytes.end());
   EXPECT_NE(text.find("name = 'seeded'\n"), std::string::npos) << text;
   EXPECT_NE(text.find("from seed -1294967296."), std::string::npos) << text;  // wrapped as zorvgen wraps it
+}
+
+// "-" as the output is standard output, byte for byte what the file gets,
+// with nothing else on it and no file named "-".
+TEST_F(ExportCli, DashWritesTheOutputToStandardOutput) {
+  ASSERT_EQ(zorvtool({"export", path("seed1.vxl"), "-o", path("h.png"), "--format", "heightmap"}).status, 0);
+  const std::vector<std::vector<std::string>> runs = {
+      {"export", "@seed1.vxl", "--format", "vox"},
+      {"export", "@seed1.vxl", "--format", "vox", "--surface"},
+      {"export", "@seed1.vxl", "--format", "heightmap"},
+      {"export", "@seed1.vxl", "--format", "colormap"},
+      {"export", "@seed1.vxl", "--format", "txt", "--seed", "1"},
+      {"import", "@h.png"},
+      {"sheet", "@seed1.vxl", "@fixture.vxl", "--tile", "64", "-q", "--format", "png"},
+  };
+  for (std::vector<std::string> words : runs) {
+    for (std::string& word : words)
+      if (word[0] == '@') word = path(word.substr(1));
+    std::vector<std::string> to_file = words, to_stdout = words;
+    to_file.insert(to_file.end(), {"-o", path("seed1.out")});
+    to_stdout.insert(to_stdout.end(), {"-o", "-"});
+    const ProgramRun file_run = zorvtool(to_file);
+    ASSERT_EQ(file_run.status, 0) << file_run.err;
+    const ProgramRun piped = zorvtool(to_stdout);
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    const std::vector<uint8_t> file_bytes = read_bytes(path("seed1.out"));
+    // The .txt names the map after its own file, or on standard output after the map's: seed1 either way.
+    EXPECT_EQ(piped.out, std::string(file_bytes.begin(), file_bytes.end())) << words[0] << " " << words.back();
+    EXPECT_EQ(piped.err, file_run.out) << "what went to standard output goes to standard error";
+  }
+  EXPECT_NE(access("-", F_OK), 0) << "a file named - in the working folder";
 }
 
 // ---- the independent reader

@@ -335,7 +335,7 @@ TEST_F(Zorvtool, DashWritesThePictureToStandardOutput) {
 }
 
 // A write that fails says why in the system's words, wherever it goes.
-TEST_F(Zorvtool, AFullDiskOrAClosedPipeIsReportedAsSuch) {
+TEST_F(Zorvtool, AFullDiskIsReportedAsSuch) {
   const std::string file = path("fixture.vxl");
   for (const std::vector<std::string>& words :
        {std::vector<std::string>{"info", file}, {"check", file}, {"render", file, "-o", "-"}}) {
@@ -343,13 +343,30 @@ TEST_F(Zorvtool, AFullDiskOrAClosedPipeIsReportedAsSuch) {
     EXPECT_EQ(result.status, 1) << joined(words);
     EXPECT_EQ(result.err, "zorvtool: standard output: No space left on device\n") << joined(words);
   }
-  int ends[2];
-  ASSERT_EQ(pipe(ends), 0);
-  close(ends[0]);  // nobody reads
-  const ToolRun result = run({"render", file, "-o", "-"}, writing_to_descriptor(ends[1]));
-  close(ends[1]);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "zorvtool: standard output: Broken pipe\n");
+}
+
+// A reader that has gone (head, a closed pager) is no error: no message, and
+// the status a shell shows for a program that SIGPIPE stopped.
+TEST_F(Zorvtool, AClosedPipeEndsTheRunQuietly) {
+  const std::string file = path("fixture.vxl");
+  for (const std::vector<std::string>& words : {std::vector<std::string>{"info", file},
+                                                {"info", "--json", file},
+                                                {"check", file, file},
+                                                {"render", file, "-o", "-"},
+                                                {"export", file, "--format", "vox", "-o", "-"},
+                                                {"export", file, "--format", "txt", "-o", "-"},
+                                                {"sheet", file, "--tile", "32", "-o", "-"},
+                                                {"survey", "1", "2", "-q", "--json"},
+                                                {"survey", "1", "-q"},
+                                                {"--help"}}) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);  // nobody reads
+    const ToolRun result = run(words, writing_to_descriptor(ends[1]));
+    close(ends[1]);
+    EXPECT_EQ(result.status, 141) << joined(words);
+    EXPECT_EQ(result.err, "") << joined(words);
+  }
 }
 
 // A device the picture is written through is not removed when the write fails.
