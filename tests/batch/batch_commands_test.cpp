@@ -203,6 +203,10 @@ TEST_F(BatchCommands, UsageErrors) {
        "zorvtool: --relief takes one value here, not the list '0.5,2' (only 'zorvtool survey' sweeps a list of values)"},
       {{"sheet", "--seeds", "5", "-o", "s.png", "--fort", "east,north"}, "zorvtool: --fort takes one value here"},
       {{"export", "x.vxl", "-o", "x.txt", "--trees", "1,2"}, "zorvtool: --trees takes one value here"},
+      // Names that promise another format than the one written.
+      {{"sheet", "--seeds", "1", "-o", "s.jpg"}, "zorvtool: s.jpg: the picture is a PNG: name it *.png"},
+      {{"generate", "1-2", "-o", "zorv-{seed}.png"}, "zorvtool: zorv-{seed}.png: a map is a VXL file, not .png"},
+      {{"generate", "1", "-o", "zorv.glb"}, "zorvtool: zorv.glb: a map is a VXL file, not .glb"},
   };
   for (const Case& c : cases) {
     const ToolRun run = tool(c.words);

@@ -343,6 +343,9 @@ TEST_F(Zorvtool, AFullDiskIsReportedAsSuch) {
     EXPECT_EQ(result.status, 1) << joined(words);
     EXPECT_EQ(result.err, "zorvtool: standard output: No space left on device\n") << joined(words);
   }
+  const ToolRun survey = run({"survey", "1", "-q"}, writing_to("/dev/full"));
+  EXPECT_EQ(survey.status, 1);
+  EXPECT_EQ(survey.err, "zorvtool: cannot write the output: No space left on device\n");
 }
 
 // A reader that has gone (head, a closed pager) is no error: no message, and
