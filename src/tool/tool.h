@@ -75,8 +75,9 @@ void add_map_operand(CLI::App& command, std::string& file, const std::string& de
 void add_map_operands(CLI::App& command, std::vector<std::string>& files, const std::string& description);
 
 // Reads and decodes a 512 x 512 map from a file, or from standard input for
-// "-". On failure returns false with a message such as "malformed: offset ..."
-// or "cannot read: Permission denied".
+// "-". On failure returns false with a message such as "malformed: offset ...",
+// "cannot read: Permission denied" or, for a file that is plainly of another
+// kind, "this is a PNG image, not a VXL map (...)".
 bool load_map(const std::string& path, VxlMap& map, uint64_t& file_bytes, std::string& message);
 
 // A reader of standard output that went away (head, a closed pager) is no

@@ -248,7 +248,7 @@ TEST_F(Zorvtool, CheckGoesOnPastABadFileAndFails) {
   EXPECT_EQ(verdicts,
             (std::vector<std::string>{
                 path("broken.vxl") + ": malformed: offset 1, column (0, 0): top start S = 65 is above 64",
-                path("empty.vxl") + ": malformed: offset 0, column (0, 0): file ends after 0 of 262144 columns",
+                path("empty.vxl") + ": the file is empty, not a VXL map",
                 path("missing.vxl") + ": cannot read: No such file or directory",
                 path("fixture.vxl") + ": ok",
             }));
@@ -303,6 +303,35 @@ TEST_F(Zorvtool, FaultsNameTheFileAlike) {
   result = run({"render", path("fixture.vxl"), "-o", path("no/such/folder.png")});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "zorvtool: " + path("no/such/folder.png") + ": cannot write: No such file or directory\n");
+}
+
+// A file of another kind is named as such, with what to do about it.
+TEST_F(Zorvtool, AFileOfAnotherKindIsToldWhatItIs) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* message;
+  };
+  const auto bytes_of = [](const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); };
+  const Case cases[] = {
+      {"cone.png", bytes_of(std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)),
+       "this is a PNG image, not a VXL map (zorvtool import makes a map from a heightmap)"},
+      {"cone.vox", bytes_of(std::string("VOX \x96\0\0\0MAIN", 12)),
+       "this is a MagicaVoxel .vox world, not a VXL map (zorvtool import makes a map from it)"},
+      {"cone.vxl.gz", bytes_of(std::string("\x1f\x8b\x08\0\0\0\0\0", 8)),
+       "this is gzip-compressed data, not a VXL map (gunzip it first)"},
+      {"cone.txt", bytes_of("# -*- coding: utf-8 -*-\nname = 'cone'\n"), "this is a text file, not a VXL map"},
+      {"cone.vxl", {}, "the file is empty, not a VXL map"},
+  };
+  for (const Case& c : cases) {
+    write_bytes(path(c.name), c.bytes);
+    const ToolRun check = run({"check", path(c.name)});
+    EXPECT_EQ(check.status, 1) << c.name;
+    EXPECT_EQ(check.out, path(c.name) + ": " + c.message + "\n");
+    const ToolRun info = run({"info", path(c.name)});
+    EXPECT_EQ(info.status, 1) << c.name;
+    EXPECT_EQ(info.err, "zorvtool: " + path(c.name) + ": " + c.message + "\n");
+  }
 }
 
 TEST_F(Zorvtool, DashReadsTheMapFromStandardInput) {
