@@ -17,8 +17,10 @@ const char* const DESCRIPTION =
     "    the scale export writes) or 8-bit (round(v x 63 / 255)); every column is\n"
     "    solid from the bottom layer up to its height (0 = bottom layer only,\n"
     "    63 = the top layer). Its voxels take the column's colour from COLORMAP.png\n"
-    "    (512 x 512, 8-bit RGB) or, without one, a gradient by each voxel's height:\n"
-    "    sand, grass, earth, rock, snow.\n"
+    "    (512 x 512, 8-bit RGB, RGBA or palette) or, without one, a gradient by each\n"
+    "    voxel's height: sand, grass, earth, rock, snow. Grey may also come as grey\n"
+    "    with alpha, RGB(A) with equal channels or a palette of greys; any alpha must\n"
+    "    be fully opaque.\n"
     "  from a .vox: a MagicaVoxel scene of 512 x 512 x 64 voxels, as export writes it\n"
     "    (x = map x, y = 511 - map y, z = height), or any scene of models tiling it.";
 

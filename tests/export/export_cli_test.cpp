@@ -32,6 +32,11 @@ class ExportCli : public ::testing::Test {
     write_bytes(path("small.png"), flat_png(256, 256, 16, 0, 0));
     write_bytes(path("tall.png"), flat_png(512, 513, 8, 0, 0));
     write_bytes(path("rgb.png"), flat_png(512, 512, 8, 2, 100));
+    std::vector<uint8_t> reddish(512 * 512 * 3, 100);
+    reddish[3 * (512 * 2 + 1)] = 200;  // pixel (1, 2) is not grey
+    write_bytes(path("reddish.png"), png_of(512, 512, 8, 2, reddish));
+    write_bytes(path("see_through.png"),
+                palette_png(512, 512, std::vector<uint8_t>(512 * 512, 1), {0x102030, 0x405060}, {255, 0}));
     write_bytes(path("grey8.png"), flat_png(512, 512, 8, 0, 128));
     write_bytes(path("grey_alpha.png"), flat_png(512, 512, 8, 4, 128));
     write_bytes(path("rgba.png"), flat_png(512, 512, 8, 6, 128));
@@ -86,13 +91,16 @@ const std::vector<BadRun> BAD_RUNS = {
     {"heightmap of the wrong size", {"import", "@small.png", "-o", "@out.vxl"}, 1,
      "small.png: the image is 256 x 256 pixels, not 512 x 512"},
     {"heightmap one row too tall", {"import", "@tall.png", "-o", "@out.vxl"}, 1, "512 x 513 pixels"},
-    {"heightmap in colour", {"import", "@rgb.png", "-o", "@out.vxl"}, 1,
-     "rgb.png: a heightmap must be 8- or 16-bit grey, not 8-bit RGB"},
-    {"heightmap with alpha", {"import", "@grey_alpha.png", "-o", "@out.vxl"}, 1, "not 8-bit grey with alpha"},
+    {"heightmap in colour", {"import", "@reddish.png", "-o", "@out.vxl"}, 1,
+     "reddish.png: a heightmap must be grey, but pixel (1, 2) of this 8-bit RGB image is not"},
+    {"heightmap partly transparent", {"import", "@grey_alpha.png", "-o", "@out.vxl"}, 1,
+     "grey_alpha.png: a heightmap must be opaque, but pixel (0, 0) is transparent"},
     {"colour map in grey", {"import", "@grey8.png", "--colors", "@grey8.png", "-o", "@out.vxl"}, 1,
-     "grey8.png: a colour map must be 8-bit RGB, not 8-bit grey"},
-    {"colour map with alpha", {"import", "@grey8.png", "--colors", "@rgba.png", "-o", "@out.vxl"}, 1,
-     "not 8-bit RGBA"},
+     "grey8.png: a colour map must be 8-bit RGB, RGBA or palette colour, not 8-bit grey"},
+    {"colour map partly transparent", {"import", "@grey8.png", "--colors", "@rgba.png", "-o", "@out.vxl"}, 1,
+     "rgba.png: a colour map must be opaque, but pixel (0, 0) is transparent"},
+    {"colour map with a transparent palette colour", {"import", "@grey8.png", "--colors", "@see_through.png", "-o", "@out.vxl"}, 1,
+     "see_through.png: a colour map must be opaque, but pixel (0, 0) is transparent"},
     {"colour map missing", {"import", "@grey8.png", "--colors", "@missing.png", "-o", "@out.vxl"}, 1,
      "missing.png: cannot read"},
     {"damaged png", {"import", "@cut.png", "-o", "@out.vxl"}, 1, "cut.png: damaged PNG"},
