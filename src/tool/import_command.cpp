@@ -22,7 +22,10 @@ const char* const DESCRIPTION =
     "    with alpha, RGB(A) with equal channels or a palette of greys; any alpha must\n"
     "    be fully opaque.\n"
     "  from a .vox: a MagicaVoxel scene of 512 x 512 x 64 voxels, as export writes it\n"
-    "    (x = map x, y = 511 - map y, z = height), or any scene of models tiling it.";
+    "    (x = map x, y = 511 - map y, z = height), or any scene of models tiling it.\n"
+    "    A world whose every voxel has an air neighbour (export --surface) is hollow:\n"
+    "    its columns are filled down to the bottom layer, with a note (--no-fill\n"
+    "    keeps it as it is).";
 
 const char* const EXIT_STATUSES =
     "Exit status: 0 on success, 1 if an input is not what it should be or cannot\n"
@@ -44,6 +47,7 @@ bool starts_with(const std::vector<uint8_t>& bytes, const char* magic, size_t le
 }  // namespace
 
 int run_import(const ImportArguments& arguments) {
+  if (arguments.fill && arguments.no_fill) return report_usage_error("import", "give --fill or --no-fill, not both");
   std::string name_problem = map_name_problem(arguments.output);
   if (name_problem.empty()) name_problem = standard_output_problem(arguments.output, true);
   if (!name_problem.empty()) return report_usage_error("import", name_problem);
@@ -53,6 +57,8 @@ int run_import(const ImportArguments& arguments) {
     return bad_file(arguments.input, "cannot read: " + error);
   VxlMap map;
   if (starts_with(input, "\x89PNG\r\n\x1a\n", 8)) {
+    if (arguments.fill || arguments.no_fill)
+      return report_usage_error("import", "--fill and --no-fill go with a .vox, not a heightmap");
     std::vector<uint8_t> heights;
     if (!read_heightmap_png(input, heights, error)) return bad_file(arguments.input, error);
     std::vector<uint32_t> colours;
@@ -68,8 +74,14 @@ int run_import(const ImportArguments& arguments) {
       return report_usage_error("import", "--colors goes with a heightmap, not a .vox");
     }
     VoxWorld world;
-    if (!read_vox(input, world, error) || !map_from_vox(world, map, error))
+    const FillDown fill = arguments.fill ? FillDown::always : arguments.no_fill ? FillDown::never : FillDown::when_surface;
+    int filled = 0;
+    if (!read_vox(input, world, error) || !map_from_vox(world, map, error, fill, &filled))
       return bad_file(arguments.input, error);
+    if (fill == FillDown::when_surface && filled > 0)
+      report_file_error(arguments.input, "note: every voxel has an air neighbour (a --surface export): " +
+                                             std::to_string(filled) +
+                                             " columns filled down to the bottom layer (--no-fill keeps them hollow)");
   } else {
     return bad_file(arguments.input, "neither a PNG heightmap nor a .vox file");
   }
@@ -85,6 +97,10 @@ void add_import_command(CommandLine& commands) {
   command.add_option("-o,--output", arguments->output, "the map to write (required); - is standard output")->required()->type_name("MAP.vxl");
   command.add_option("--colors", arguments->colours, "the colour of each column, for a heightmap")
       ->type_name("COLORMAP.png");
+  command.add_flag("--fill", arguments->fill,
+                   ".vox: make every column solid from its lowest voxel down to the bottom layer (the default "
+                   "for a world whose every voxel has an air neighbour, as export --surface writes)");
+  command.add_flag("--no-fill", arguments->no_fill, ".vox: keep the world's voxels as they are, even a hollow one");
 }
 
 }  // namespace zorv

@@ -40,6 +40,8 @@ struct ImportArguments {
   std::string input;    // a heightmap PNG or a .vox world
   std::string colours;  // a colour map PNG for a heightmap, or empty
   std::string output;   // the VXL map to write
+  bool fill = false;     // .vox: fill every column down to the bottom
+  bool no_fill = false;  // .vox: never, not even for a surface-only world
 };
 int run_import(const ImportArguments& arguments);
 

@@ -109,6 +109,10 @@ const std::vector<BadRun> BAD_RUNS = {
     {"colours for a vox", {"import", "@tiny.vox", "--colors", "@rgb.png", "-o", "@out.vxl"}, 2,
      "--colors goes with a heightmap"},
     {"import without output", {"import", "@grey8.png"}, 2, "--output is required"},
+    {"fill for a heightmap", {"import", "@grey8.png", "--fill", "-o", "@out.vxl"}, 2,
+     "--fill and --no-fill go with a .vox, not a heightmap"},
+    {"fill and no fill", {"import", "@tiny.vox", "--fill", "--no-fill", "-o", "@out.vxl"}, 2,
+     "give --fill or --no-fill, not both"},
     {"map named as a picture", {"import", "@grey8.png", "-o", "@out.png"}, 2, "out.png: a map is a VXL file, not .png"},
     {"map named as a world", {"import", "@grey8.png", "-o", "@out.VOX"}, 2, "a map is a VXL file, not .vox"},
     {"map named as a server file", {"import", "@grey8.png", "-o", "@out.txt"}, 2, "a map is a VXL file, not .txt"},
@@ -168,6 +172,21 @@ TEST_F(ExportCli, TxtNamesTheSeed) {
   const std::string text(bytes.begin(), bytes.end());
   EXPECT_NE(text.find("name = 'seeded'\n"), std::string::npos) << text;
   EXPECT_NE(text.find("from seed -1294967296."), std::string::npos) << text;  // wrapped as zorvgen wraps it
+}
+
+// A --surface export comes back solid, saying so; --no-fill keeps it hollow.
+TEST_F(ExportCli, ASurfaceExportIsFilledWithANote) {
+  ASSERT_EQ(zorvtool({"export", path("seed1.vxl"), "--surface", "-o", path("shell.vox")}).status, 0);
+  const ProgramRun filled = zorvtool({"import", path("shell.vox"), "-o", path("filled.vxl")});
+  ASSERT_EQ(filled.status, 0) << filled.err;
+  EXPECT_EQ(filled.err.rfind("zorvtool: " + path("shell.vox") + ": note: every voxel has an air neighbour", 0), 0u)
+      << filled.err;
+  EXPECT_EQ(std::count(filled.err.begin(), filled.err.end(), '\n'), 1);
+  EXPECT_EQ(zorvtool({"check", path("filled.vxl")}).out.find("no solid bottom voxel"), std::string::npos);
+  const ProgramRun hollow = zorvtool({"import", path("shell.vox"), "--no-fill", "-o", path("hollow.vxl")});
+  ASSERT_EQ(hollow.status, 0) << hollow.err;
+  EXPECT_EQ(hollow.err, "");
+  EXPECT_NE(zorvtool({"check", path("hollow.vxl")}).out.find("no solid bottom voxel"), std::string::npos);
 }
 
 // "-" as the output is standard output, byte for byte what the file gets,

@@ -205,6 +205,55 @@ INSTANTIATE_TEST_SUITE_P(Export, VoxRoundTrip, ::testing::Values(0, 1, 12345), [
   return info.param == 0 ? std::string("Fixture") : "Seed" + std::to_string(info.param);
 });
 
+VxlMap imported_vox(const std::vector<uint8_t>& bytes, FillDown fill, int& filled) {
+  zorv::VoxWorld world;
+  VxlMap imported;
+  std::string error;
+  EXPECT_TRUE(zorv::read_vox(bytes, world, error)) << error;
+  EXPECT_TRUE(zorv::map_from_vox(world, imported, error, fill, &filled)) << error;
+  return imported;
+}
+
+// A surface export is hollow; filled down, its ground comes back as solid as
+// the map's. A full export is left as it is.
+TEST(VoxImport, FillsASurfaceExportDownToTheBottom) {
+  const VxlMap& original = generated_map(1);
+  int filled = -1;
+  const VxlMap full = imported_vox(zorv::export_vox(original, false).bytes, FillDown::when_surface, filled);
+  EXPECT_EQ(filled, 0);
+  EXPECT_TRUE(full.solid == original.solid);
+  const std::vector<uint8_t> surface = zorv::export_vox(original, true).bytes;
+  const VxlMap hollow = imported_vox(surface, FillDown::never, filled);
+  EXPECT_EQ(filled, 0);
+  EXPECT_FALSE(hollow.solid == original.solid);
+  for (const FillDown fill : {FillDown::when_surface, FillDown::always}) {
+    const VxlMap solid = imported_vox(surface, fill, filled);
+    EXPECT_GT(filled, 100000);
+    // Only voxels hidden inside a shell above the ground (canopies, the
+    // fort's thick walls) stay hollow: the ground is whole again.
+    uint64_t invented = 0, missing = 0, total = 0;
+    int unsolid_bottoms = 0;
+    for (int column = 0; column < original.columns(); ++column) {
+      invented += uint64_t(std::popcount(solid.solid[column] & ~original.solid[column]));
+      missing += uint64_t(std::popcount(original.solid[column] & ~solid.solid[column]));
+      total += uint64_t(std::popcount(original.solid[column]));
+      unsolid_bottoms += !(solid.solid[column] >> 63);
+    }
+    EXPECT_EQ(invented, 0u);
+    EXPECT_LT(missing, total / 100) << missing << " of " << total << " voxels missing";
+    EXPECT_EQ(unsolid_bottoms, 0);
+    // Filled voxels that show take their column's lowest exported colour, never black.
+    for (uint32_t colour : solid.colours) ASSERT_NE(colour & 0xffffff, 0u);
+  }
+  // The fixture has a hole in its bottom layer, which --fill closes and the
+  // automatic rule (the fixture is solid inside) keeps.
+  const std::vector<uint8_t> fixture = zorv::export_vox(fixture_map(), false).bytes;
+  EXPECT_TRUE(imported_vox(fixture, FillDown::when_surface, filled).solid == fixture_map().solid);
+  EXPECT_EQ(filled, 0);
+  imported_vox(fixture, FillDown::always, filled);
+  EXPECT_GE(filled, 1);
+}
+
 TEST(VoxExport, FewColoursAreKeptExactly) {
   const zorv::VoxExport vox = zorv::export_vox(fixture_map(), false);
   EXPECT_EQ(vox.fit.max_delta_e, 0.0);
