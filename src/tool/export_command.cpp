@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "export/export.h"
+#include "vxl/fort_side.h"
 #include "tool/settings_options.h"
 #include "zorv/settings.hpp"
 #include "tool/tool.h"
@@ -87,6 +88,15 @@ int run_export(const ExportArguments& arguments) {
     report_file_error(display_name(arguments.map, "standard input"), message);
     return EXIT_BAD_FILE;
   }
+  Options settings = arguments.settings;
+  if (format == "txt") {
+    // The start regions the .txt lists turn with the fort.
+    const std::optional<FortSide> found = find_fort_side(map);
+    if (!arguments.fort_given && found) settings.fort_side = *found;
+    if (arguments.fort_given && found && *found != settings.fort_side)
+      report_file_error(display_name(arguments.map, "standard input"),
+                        "warning: " + fort_side_disagreement(*found, settings.fort_side));
+  }
   std::vector<uint8_t> bytes;
   std::string summary;
   if (format == "vox") {
@@ -101,7 +111,7 @@ int run_export(const ExportArguments& arguments) {
   } else if (format == "colormap") {
     bytes = colour_map_png(map);
   } else {
-    bytes = server_txt(server_map_name(arguments), arguments.seed, arguments.settings);
+    bytes = server_txt(server_map_name(arguments), arguments.seed, settings);
   }
   if (!write_output(arguments.output, bytes)) return EXIT_BAD_FILE;
   // Standard output holds nothing but the export when it is the export.
@@ -115,6 +125,7 @@ void add_export_command(CommandLine& commands) {
   auto settings = std::make_shared<SettingTexts>();
   CLI::App& command = commands.add_command("export", DESCRIPTION, [arguments, seed_text, settings] {
     if (const auto error = read_settings(*settings, arguments->settings)) return usage_error(*error);
+    arguments->fort_given = !settings->fort.empty();
     if (!seed_text->empty()) {
       int32_t seed = 0;
       if (!parse_seed(*seed_text, seed)) return usage_error("--seed must be a whole number, not '" + *seed_text + "'");

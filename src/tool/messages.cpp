@@ -14,6 +14,11 @@ std::string display_name(const std::string& path, const char* stream) {
   return path == STANDARD_STREAM ? stream : path;
 }
 
+std::string fort_side_disagreement(FortSide found, FortSide given) {
+  return std::string("the map's fort stands on the ") + fort_side_name(found) + " side, not the " +
+         fort_side_name(given) + " side that --fort names";
+}
+
 void report_file_error(const std::string& file, const std::string& message) {
   std::fprintf(stderr, "zorvtool: %s: %s\n", file.c_str(), message.c_str());
 }

@@ -33,6 +33,7 @@ struct ExportArguments {
   bool surface = false;         // .vox: only voxels with an air neighbour
   std::optional<int32_t> seed;  // .txt: the seed the map was made from, when known
   Options settings;             // .txt: the settings it was made with
+  bool fort_given = false;      // --fort was given; else the fort's side is found from the map
 };
 int run_export(const ExportArguments& arguments);
 
@@ -64,6 +65,9 @@ void add_commands(CommandLine& commands);
 // How a message on standard error names a file: "-" is the stream it stands
 // for ("standard input", "standard output").
 std::string display_name(const std::string& path, const char* stream);
+
+// The warning for a map whose fort stands elsewhere than --fort says.
+std::string fort_side_disagreement(FortSide found, FortSide given);
 
 // Prints "zorvtool: FILE: message" on standard error.
 void report_file_error(const std::string& file, const std::string& message);

@@ -176,6 +176,43 @@ TEST_F(BatchCommands, InterruptedGenerateLeavesWholeMapsAndNoTemporaryFile) {
   EXPECT_EQ(folder("maps"), (std::set<std::string>{"1.vxl", "16.vxl"}));
 }
 
+// A turned map needs no --fort: check, export and info find the fort's side
+// from the map; a --fort the map contradicts is warned about.
+TEST_F(BatchCommands, TheFortsSideIsFoundFromTheMap) {
+  ASSERT_EQ(tool({"generate", "5", "-q", "--fort", "north", "-o", path("north.vxl")}).status, 0);
+  ASSERT_EQ(tool({"generate", "5", "-q", "--fort", "north", "--no-fort", "-o", path("bare.vxl")}).status, 0);
+  struct Case {
+    std::vector<std::string> words;
+    const char* out;  // a part of standard output
+    const char* err;  // a part of standard error, or "" for none at all
+  };
+  const std::string north = path("north.vxl"), bare = path("bare.vxl");
+  const Case cases[] = {
+      {{"info", north}, "\nfort: north\n", ""},
+      {{"info", "--json", north}, "\"fort\": \"north\",", ""},
+      {{"info", bare}, "\nfort: not found\n", ""},
+      {{"info", "--json", bare}, "\"fort\": null,", ""},
+      {{"check", north, "--fort", "east"},
+       ": warning: the map's fort stands on the north side, not the east side that --fort names\n", ""},
+      {{"export", north, "-o", "-", "--format", "txt"}, "#   green: x 128..384, y 16..127\n", ""},
+      {{"export", bare, "-o", "-", "--format", "txt"}, "#   green: x 384..495, y 128..384\n", ""},
+      {{"export", north, "-o", "-", "--format", "txt", "--fort", "west"}, "#   green: x 16..127, y 127..383\n",
+       "warning: the map's fort stands on the north side, not the west side that --fort names\n"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = tool(c.words);
+    EXPECT_EQ(run.status, 0) << c.words[0] << c.words[1] << run.err;
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+    if (*c.err == 0) EXPECT_EQ(run.err, "");
+    else EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+  }
+  // Found, the side is the one --fort would name: the same file either way.
+  EXPECT_EQ(tool({"export", north, "-o", "-", "--format", "txt"}).out,
+            tool({"export", north, "-o", "-", "--format", "txt", "--fort", "north"}).out);
+  const ToolRun check = tool({"check", north});
+  EXPECT_EQ(check.out.find("--fort"), std::string::npos) << check.out;
+}
+
 TEST_F(BatchCommands, UsageErrors) {
   struct Case {
     std::vector<std::string> words;
