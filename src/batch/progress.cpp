@@ -86,6 +86,10 @@ void Progress::message(const std::string& line) {
   if (style_ == Style::BAR) draw(false);
 }
 
-void Progress::finish() { draw(true); }
+void Progress::finish(bool show_last) {
+  if (show_last) return draw(true);
+  if (bar_shown_) std::fputs("\r\033[K", stderr);
+  bar_shown_ = false;
+}
 
 }  // namespace zorv

@@ -60,7 +60,8 @@ class BatchState {
     summary_.stopped = batch_stop_requested() && summary_.done + summary_.failed < summary_.total;
     if (!summary_.stopped && !output_reader_gone_)
       summary_.failed = summary_.total - summary_.done;  // seeds no job could take
-    progress_.finish();
+    // A closing message tells how the batch ended instead of a last progress line.
+    progress_.finish(summary_.failed == 0 && !summary_.stopped && summary_.skipped == 0);
     errno = 0;
     if (settings_.output && std::fflush(settings_.output) != 0) output_failed(errno);
     return summary_;
@@ -139,12 +140,17 @@ BatchSummary run_batch(const SeedList& seeds, const BatchSettings& settings,
   return state.finish();
 }
 
-std::string batch_summary_text(const BatchSummary& summary, const char* unit) {
-  const std::string made = std::to_string(summary.done) + " of " + std::to_string(summary.total) + " " + unit;
-  if (summary.stopped) return "interrupted: " + made + " done";
-  if (summary.failed) return std::to_string(summary.failed) + " failed, " + made + " done";
-  if (summary.output_failed) return "cannot write the output: " + std::string(std::strerror(summary.output_error));
-  return "";
+std::string batch_summary_text(const BatchSummary& summary, const char* unit, const char* verb) {
+  const std::uint64_t made = summary.done - summary.skipped;
+  const std::string skipped = std::to_string(summary.skipped) + " skipped";
+  std::string text = std::to_string(made) + " of " + std::to_string(summary.total) + " " + unit + " " + verb;
+  if (summary.stopped) text = "interrupted: " + text;
+  else if (summary.failed) text += ", " + std::to_string(summary.failed) + " failed";
+  else if (summary.output_failed) return "cannot write the output: " + std::string(std::strerror(summary.output_error));
+  else if (summary.skipped) return skipped + ", " + std::to_string(made) + " " + verb;
+  else return "";
+  if (summary.skipped) text += ", " + skipped;
+  return text;
 }
 
 }  // namespace zorv

@@ -50,7 +50,7 @@ int run_generate(GenerateArguments& arguments) {
   batch.quiet = arguments.quiet;
   stop_batches_on_interrupt();
   const BatchSummary summary = run_batch(seeds, batch, [&arguments] { return map_file_worker(arguments.files); });
-  const std::string closing = batch_summary_text(summary, batch.unit);
+  const std::string closing = batch_summary_text(summary, batch.unit, "made");
   if (!closing.empty()) std::fprintf(stderr, "zorvtool: %s\n", closing.c_str());
   if (summary.stopped) return EXIT_INTERRUPTED;
   return summary.ok() ? 0 : EXIT_BAD_FILE;

@@ -58,7 +58,7 @@ bool add_seed_tiles(const SheetArguments& arguments, const SeedList& seeds, std:
   const BatchSummary summary =
       run_batch(seeds, batch, [&] { return seed_tile_worker(arguments.pictures, seed_tiles); });
   if (summary.stopped) {
-    std::fprintf(stderr, "zorvtool: %s; no sheet written\n", batch_summary_text(summary, batch.unit).c_str());
+    std::fprintf(stderr, "zorvtool: %s; no sheet written\n", batch_summary_text(summary, batch.unit, "made").c_str());
     return false;
   }
   all_good = all_good && summary.ok();

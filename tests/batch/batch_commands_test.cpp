@@ -133,7 +133,8 @@ TEST_F(BatchCommands, GenerateReportsAFailedSeedAndMakesTheOthers) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("zorvtool: seed 16: " + path("maps/16.vxl") + ": cannot write: "), std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find("1 failed, 2 of 3 maps done"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("zorvtool: 2 of 3 maps made, 1 failed\n"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("3/3 maps"), std::string::npos) << "a progress line besides the closing one: " << run.err;
   EXPECT_EQ(sha256_of_file(path("maps/1.vxl")), golden(1).sha256);
   EXPECT_EQ(sha256_of_file(path("maps/12345.vxl")), golden(12345).sha256);
   EXPECT_EQ(folder("maps"), (std::set<std::string>{"1.vxl", "16.vxl", "12345.vxl"}));
@@ -148,6 +149,8 @@ TEST_F(BatchCommands, SkipExistingLeavesCompleteMapsAndRemakesBrokenOnes) {
   write_bytes(path("16.vxl"), cut);
   const ToolRun run = tool({"generate", "1,16", "-o", path("{seed}.vxl"), "--skip-existing", "-q"});
   ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "zorvtool: 1 skipped, 1 made\n");
+  EXPECT_EQ(tool({"generate", "1,16", "-o", path("{seed}.vxl"), "--skip-existing"}).err, "zorvtool: 2 skipped, 0 made\n");
   struct stat after{};
   stat(path("1.vxl").c_str(), &after);
   EXPECT_EQ(after.st_ino, before.st_ino);  // not replaced
@@ -170,7 +173,7 @@ TEST_F(BatchCommands, InterruptedGenerateLeavesWholeMapsAndNoTemporaryFile) {
   close(pipe_end);
   const ToolRun run = finish(pid);
   EXPECT_EQ(run.status, 130) << run.err;
-  EXPECT_NE(run.err.find("interrupted: 2 of 4 maps done"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("interrupted: 2 of 4 maps made"), std::string::npos) << run.err;
   EXPECT_EQ(sha256_of_file(path("maps/1.vxl")), golden(1).sha256);
   EXPECT_EQ(sha256_of_bytes(through_pipe.data(), through_pipe.size()), golden(16).sha256);
   EXPECT_EQ(folder("maps"), (std::set<std::string>{"1.vxl", "16.vxl"}));

@@ -119,6 +119,11 @@ const std::vector<UsageCase> USAGE = {
     {{"fix"}, 2, "", "zorvtool: unknown command 'fix'"},
     {{"--frob"}, 2, "", "zorvtool: unknown option '--frob'"},
     {{"check", "--help"}, 0, "Usage: zorvtool check [OPTION...] FILE...", ""},
+    // An operand is named once, with "..." when it takes several files.
+    {{"check", "--help"}, 0, "  FILE...                     the maps to check; - reads one from standard input", ""},
+    {{"sheet", "--help"}, 0, "  FILE...                     maps to show; - reads one from standard input", ""},
+    {{"import", "--help"}, 0, "  FILE                        a heightmap PNG or a .vox world", ""},
+    {{"import", "x.png", "--colors", "c.png", "-o", "-"}, 1, "", "zorvtool: x.png: cannot read: No such file or directory"},
     {{"check", "-h"}, 0, "  -s,--strict                 warnings make the exit status 1 as well", ""},
     {{"info", "-h"}, 0, "Usage: zorvtool info [OPTION...] FILE", ""},
     {{"help", "render"}, 0, "Usage: zorvtool render [OPTION...] FILE", ""},
