@@ -28,7 +28,7 @@ inline constexpr Rect FORT_CURTAIN{398, 498, 142, 370};
 struct StartRegion {
   const char* name;  // the colour of its outline
   Rect area;
-  unsigned outline_colour;
+  unsigned outline_colour;  // a Map colour word: 0x80RRGGBB
   // The outline: the side towards the map's centre and the sides along
   // y = 128 and y = 384, as painted, corners included where painted.
   Rect outline[3];

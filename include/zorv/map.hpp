@@ -31,11 +31,14 @@ class Map {
   Map& operator=(Map&& other) noexcept;
 
   bool solid(int x, int y, int z) const { return solid_[map_index(x, y, z)] != 0; }
-  // 0xAARRGGBB; every colour the generator stores has the high byte 0x80.
+  // 0xXXRRGGBB: red, green and blue in the low three bytes; the high byte is
+  // the file's fourth colour byte (not an opacity), 0x80 in every colour the
+  // generator stores.
   std::uint32_t colour(int x, int y, int z) const { return colour_[map_index(x, y, z)]; }
 
-  // Sets voxels z0..z1 (inclusive) of column (x, y) to colour; colour 0 clears
-  // them to air. Coordinates outside the map are ignored or clipped.
+  // Sets voxels z0..z1 (inclusive) of column (x, y) to colour, a word as
+  // colour() returns (0x80RRGGBB for the file's bytes blue, green, red, 0x80);
+  // colour 0 clears them to air. Coordinates outside the map are ignored or clipped.
   void fill_column(std::int32_t x, std::int32_t y, std::int32_t z0, std::int32_t z1, std::uint32_t colour);
 
   // Back to every voxel air with colour 0.

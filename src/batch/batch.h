@@ -53,6 +53,7 @@ struct BatchSummary {
   std::uint64_t failed = 0;
   bool stopped = false;    // interrupted before every seed was started
   bool output_failed = false;
+  int output_error = 0;    // errno of the output's first failed write (EPIPE: its reader has gone)
   bool ok() const { return failed == 0 && !stopped && !output_failed; }
 };
 
@@ -63,7 +64,9 @@ struct BatchSummary {
 BatchSummary run_batch(const SeedList& seeds, const BatchSettings& settings,
                        const std::function<SeedWorker()>& make_worker);
 
-// The closing message of an interrupted or failed batch, or "" when it went well.
-std::string batch_summary_text(const BatchSummary& summary, const char* unit);
+// The closing message of an interrupted or failed batch, or of one that
+// skipped some of its work ("0 of 1 maps made, 1 failed", "16 skipped, 0
+// made"); "" when it did all it was asked. verb says what was done to a unit.
+std::string batch_summary_text(const BatchSummary& summary, const char* unit, const char* verb = "done");
 
 }  // namespace zorv

@@ -55,6 +55,7 @@ std::string Progress::status_text(std::uint64_t done, std::uint64_t total, doubl
 
 void Progress::advance() {
   ++done_;
+  if (done_ == total_) return;  // the last state is finish()'s to show, or not
   const auto now = std::chrono::steady_clock::now();
   const double since = std::chrono::duration<double>(now - last_drawn_).count();
   if (since >= (style_ == Style::BAR ? BAR_INTERVAL : LINE_INTERVAL)) draw(false);
@@ -86,6 +87,10 @@ void Progress::message(const std::string& line) {
   if (style_ == Style::BAR) draw(false);
 }
 
-void Progress::finish() { draw(true); }
+void Progress::finish(bool show_last) {
+  if (show_last) return draw(true);
+  if (bar_shown_) std::fputs("\r\033[K", stderr);
+  bar_shown_ = false;
+}
 
 }  // namespace zorv

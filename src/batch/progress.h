@@ -20,8 +20,8 @@ class Progress {
   void advance();
   // A message that must not be mixed into the bar.
   void message(const std::string& line);
-  // The last state, and the bar's line ended.
-  void finish();
+  // The last state (unless show_last is false), and the bar's line ended.
+  void finish(bool show_last = true);
 
   // "12/64 maps  8.3 maps/s  0:05 left" for a given state; the bar puts
   // "[######..................] " before it.

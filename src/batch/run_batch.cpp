@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <new>
@@ -25,7 +27,7 @@ class BatchState {
 
   // The next piece of work's position, or false when all are handed out or a stop was asked for.
   bool next(std::uint64_t& index) {
-    if (batch_stop_requested()) return false;
+    if (batch_stop_requested() || output_reader_gone_) return false;
     index = next_.fetch_add(1);
     return index < total_;
   }
@@ -56,9 +58,12 @@ class BatchState {
 
   BatchSummary finish() {
     summary_.stopped = batch_stop_requested() && summary_.done + summary_.failed < summary_.total;
-    if (!summary_.stopped) summary_.failed = summary_.total - summary_.done;  // seeds no job could take
-    progress_.finish();
-    if (settings_.output && std::fflush(settings_.output) != 0) summary_.output_failed = true;
+    if (!summary_.stopped && !output_reader_gone_)
+      summary_.failed = summary_.total - summary_.done;  // seeds no job could take
+    // A closing message tells how the batch ended instead of a last progress line.
+    progress_.finish(summary_.failed == 0 && !summary_.stopped && summary_.skipped == 0);
+    errno = 0;
+    if (settings_.output && std::fflush(settings_.output) != 0) output_failed(errno);
     return summary_;
   }
 
@@ -68,15 +73,24 @@ class BatchState {
     for (auto it = pending_.begin(); it != pending_.end() && it->first == written_; it = pending_.erase(it)) {
       ++written_;
       if (!settings_.output || it->second.empty()) continue;
+      errno = 0;
       if (std::fwrite(it->second.data(), 1, it->second.size(), settings_.output) != it->second.size())
-        summary_.output_failed = true;
+        output_failed(errno);
     }
+  }
+
+  // Once the output's reader has gone (EPIPE) no more work is started.
+  void output_failed(int error) {
+    summary_.output_failed = true;
+    if (summary_.output_error == 0) summary_.output_error = error ? error : EIO;
+    if (error == EPIPE) output_reader_gone_ = true;
   }
 
   const SeedList& seeds_;
   const BatchSettings& settings_;
   const std::uint64_t total_;
   std::atomic<std::uint64_t> next_{0};
+  std::atomic<bool> output_reader_gone_{false};
   std::mutex mutex_;
   Progress progress_;
   BatchSummary summary_;
@@ -126,12 +140,17 @@ BatchSummary run_batch(const SeedList& seeds, const BatchSettings& settings,
   return state.finish();
 }
 
-std::string batch_summary_text(const BatchSummary& summary, const char* unit) {
-  const std::string made = std::to_string(summary.done) + " of " + std::to_string(summary.total) + " " + unit;
-  if (summary.stopped) return "interrupted: " + made + " done";
-  if (summary.failed) return std::to_string(summary.failed) + " failed, " + made + " done";
-  if (summary.output_failed) return "cannot write the output";
-  return "";
+std::string batch_summary_text(const BatchSummary& summary, const char* unit, const char* verb) {
+  const std::uint64_t made = summary.done - summary.skipped;
+  const std::string skipped = std::to_string(summary.skipped) + " skipped";
+  std::string text = std::to_string(made) + " of " + std::to_string(summary.total) + " " + unit + " " + verb;
+  if (summary.stopped) text = "interrupted: " + text;
+  else if (summary.failed) text += ", " + std::to_string(summary.failed) + " failed";
+  else if (summary.output_failed) return "cannot write the output: " + std::string(std::strerror(summary.output_error));
+  else if (summary.skipped) return skipped + ", " + std::to_string(made) + " " + verb;
+  else return "";
+  if (summary.skipped) text += ", " + skipped;
+  return text;
 }
 
 }  // namespace zorv

@@ -117,8 +117,17 @@ uint32_t height_gradient_colour(int height);
 // column's colour (0xRRGGBB) or, without colours, in height_gradient_colour.
 VxlMap map_from_heights(const std::vector<uint8_t>& heights, const std::vector<uint32_t>* colours);
 
-// A 512 x 512 x 64 world as a map; false with a message naming the world's size otherwise.
-bool map_from_vox(const VoxWorld& world, VxlMap& map, std::string& error);
+// Whether a world's columns are made solid from their lowest voxel down to the
+// bottom layer: always, never, or when every voxel has an air neighbour (a
+// surface-only export, whose ground is hollow).
+enum class FillDown { never, always, when_surface };
+
+// A 512 x 512 x 64 world as a map; false with a message naming the world's
+// size otherwise. Voxels added by the fill take the colour of the lowest
+// voxel of their column; filled_columns, when given, counts the columns it
+// changed.
+bool map_from_vox(const VoxWorld& world, VxlMap& map, std::string& error, FillDown fill = FillDown::never,
+                  int* filled_columns = nullptr);
 
 // The file's bytes of a map made by an import: colours stored for the exposed
 // voxels and for a top voxel at the top layer (the form every reader reads).

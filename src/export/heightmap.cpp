@@ -1,6 +1,7 @@
 #include <png.h>
 
 #include <bit>
+#include <cstdio>
 
 #include "export/export.h"
 #include "export/png_image.h"
@@ -23,6 +24,59 @@ int column_height(const VxlMap& map, int column) {
   return top < 0 ? 0 : TOP_HEIGHT - top;
 }
 
+struct Pixel {
+  unsigned red, green, blue, alpha;
+};
+
+// The pixels of a decoded image (grey + alpha or RGBA, 8 or 16 bits), grey
+// read as red = green = blue.
+class PixelReader {
+ public:
+  explicit PixelReader(const PngImage& image)
+      : image_(image), wide_(image.bit_depth == 16), grey_(image.colour_type == PNG_COLOR_TYPE_GRAY_ALPHA),
+        opaque(wide_ ? 0xffffu : 0xffu) {}
+
+  Pixel at(size_t pixel) const {
+    const size_t channels = grey_ ? 2 : 4;
+    const size_t first = pixel * channels;
+    if (grey_) {
+      const unsigned grey = sample(first);
+      return {grey, grey, grey, sample(first + 1)};
+    }
+    return {sample(first), sample(first + 1), sample(first + 2), sample(first + 3)};
+  }
+
+ private:
+  unsigned sample(size_t index) const {
+    if (!wide_) return image_.samples[index];
+    return unsigned(image_.samples[2 * index]) << 8 | image_.samples[2 * index + 1];
+  }
+
+  const PngImage& image_;
+  const bool wide_;
+  const bool grey_;
+
+ public:
+  const unsigned opaque;
+};
+
+std::string pixel_place(const PngImage& image, size_t pixel) {
+  char text[48];
+  std::snprintf(text, sizeof text, "(%zu, %zu)", pixel % size_t(image.width), pixel / size_t(image.width));
+  return text;
+}
+
+// A map has no see-through columns: an image with any is refused rather than
+// guessed at.
+bool transparent_pixel(const PngImage& image, size_t pixel, const char* what, std::string& error) {
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "a %s must be opaque, but pixel %s is transparent (alpha below the full value): flatten the image "
+                "first",
+                what, pixel_place(image, pixel).c_str());
+  error = text;
+  return false;
+}
 
 }  // namespace
 
@@ -56,29 +110,45 @@ std::vector<uint8_t> colour_map_png(const VxlMap& map) {
 bool read_heightmap_png(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& heights, std::string& error) {
   PngImage image;
   if (!decode_png(bytes, IMAGE_SIDE, IMAGE_SIDE, image, error)) return false;
-  if (image.colour_type != PNG_COLOR_TYPE_GRAY || (image.bit_depth != 8 && image.bit_depth != 16)) {
-    error = "a heightmap must be 8- or 16-bit grey, not " + png_kind(image.bit_depth, image.colour_type);
+  const int stored_type = image.stored_colour_type;
+  const bool grey = stored_type == PNG_COLOR_TYPE_GRAY || stored_type == PNG_COLOR_TYPE_GRAY_ALPHA;
+  const bool deep_enough = image.stored_bit_depth == 8 || image.stored_bit_depth == 16;
+  if ((grey || stored_type == PNG_COLOR_TYPE_RGB || stored_type == PNG_COLOR_TYPE_RGB_ALPHA) && !deep_enough) {
+    error = "a heightmap must be 8- or 16-bit grey, not " + png_kind(image.stored_bit_depth, stored_type);
     return false;
   }
+  const PixelReader pixels(image);
   heights.resize(size_t(IMAGE_SIDE) * IMAGE_SIDE);
-  for (size_t k = 0; k < heights.size(); ++k)
-    heights[k] = static_cast<uint8_t>(
-        image.bit_depth == 8 ? grey8_to_height(image.samples[k])
-                             : grey16_to_height(uint16_t(image.samples[2 * k] << 8 | image.samples[2 * k + 1])));
+  for (size_t k = 0; k < heights.size(); ++k) {
+    const Pixel pixel = pixels.at(k);
+    if (pixel.alpha != pixels.opaque) return transparent_pixel(image, k, "heightmap", error);
+    if (pixel.red != pixel.green || pixel.green != pixel.blue) {
+      error = "a heightmap must be grey, but pixel " + pixel_place(image, k) + " of this " +
+              png_kind(image.stored_bit_depth, stored_type) + " image is not (its red, green and blue differ)";
+      return false;
+    }
+    heights[k] = static_cast<uint8_t>(image.bit_depth == 8 ? grey8_to_height(uint8_t(pixel.red))
+                                                           : grey16_to_height(pixel.red));
+  }
   return true;
 }
 
 bool read_colour_map_png(const std::vector<uint8_t>& bytes, std::vector<uint32_t>& colours, std::string& error) {
   PngImage image;
   if (!decode_png(bytes, IMAGE_SIDE, IMAGE_SIDE, image, error)) return false;
-  if (image.colour_type != PNG_COLOR_TYPE_RGB || image.bit_depth != 8) {
-    error = "a colour map must be 8-bit RGB, not " + png_kind(image.bit_depth, image.colour_type);
+  const int stored_type = image.stored_colour_type;
+  const bool rgb = stored_type == PNG_COLOR_TYPE_RGB || stored_type == PNG_COLOR_TYPE_RGB_ALPHA;
+  if (!(stored_type == PNG_COLOR_TYPE_PALETTE || (rgb && image.stored_bit_depth == 8))) {
+    error = "a colour map must be 8-bit RGB, RGBA or palette colour, not " +
+            png_kind(image.stored_bit_depth, stored_type);
     return false;
   }
+  const PixelReader pixels(image);
   colours.resize(size_t(IMAGE_SIDE) * IMAGE_SIDE);
   for (size_t k = 0; k < colours.size(); ++k) {
-    const uint8_t* pixel = &image.samples[3 * k];
-    colours[k] = uint32_t(pixel[0]) << 16 | uint32_t(pixel[1]) << 8 | pixel[2];
+    const Pixel pixel = pixels.at(k);
+    if (pixel.alpha != pixels.opaque) return transparent_pixel(image, k, "colour map", error);
+    colours[k] = uint32_t(pixel.red) << 16 | uint32_t(pixel.green) << 8 | pixel.blue;
   }
   return true;
 }

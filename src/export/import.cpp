@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "export/export.h"
 
@@ -46,6 +47,33 @@ uint32_t mix(uint32_t from, uint32_t to, int step, int steps) {
   return rgb;
 }
 
+// True when every solid voxel has an air neighbour: the form a surface-only
+// export has, and no map that is solid inside.
+bool is_surface_only(const VxlMap& map) {
+  bool any = false;
+  for (int y = 0; y < map.size_y; ++y)
+    for (int x = 0; x < map.size_x; ++x) {
+      const uint64_t solid = map.solid[map.column_index(x, y)];
+      if (vxl_exposed_voxels(map, x, y) != solid) return false;
+      any = any || solid;
+    }
+  return any;
+}
+
+// Makes each column solid from its lowest solid voxel down to the bottom
+// layer; the count of columns that changed.
+int fill_columns_to_bottom(VxlMap& map) {
+  int filled = 0;
+  for (uint64_t& solid : map.solid) {
+    if (!solid) continue;
+    const int lowest = VXL_HEIGHT - 1 - std::countl_zero(solid);  // file z, 63 at the bottom
+    const uint64_t down = ~uint64_t(0) << lowest;
+    filled += (solid | down) != solid;
+    solid |= down;
+  }
+  return filled;
+}
+
 }  // namespace
 
 uint32_t height_gradient_colour(int height) {
@@ -69,7 +97,7 @@ VxlMap map_from_heights(const std::vector<uint8_t>& heights, const std::vector<u
   return map;
 }
 
-bool map_from_vox(const VoxWorld& world, VxlMap& map, std::string& error) {
+bool map_from_vox(const VoxWorld& world, VxlMap& map, std::string& error, FillDown fill, int* filled_columns) {
   if (world.size_x != SIDE || world.size_y != SIDE || world.size_z != VXL_HEIGHT) {
     error = "the scene is " + std::to_string(world.size_x) + " x " + std::to_string(world.size_y) + " x " +
             std::to_string(world.size_z) + " voxels, not a map's 512 x 512 x 64";
@@ -84,7 +112,16 @@ bool map_from_vox(const VoxWorld& world, VxlMap& map, std::string& error) {
   for (int column = 0; column < map.columns(); ++column)
     for (int z = 0; z < VXL_HEIGHT; ++z)
       if (index_at(column, z)) map.solid[column] |= 1ull << z;
-  store_colours(map, [&](int column, int z) { return world.palette[index_at(column, z)]; });
+  const std::vector<uint64_t> exported = map.solid;
+  const int filled = fill == FillDown::always || (fill == FillDown::when_surface && is_surface_only(map))
+                         ? fill_columns_to_bottom(map)
+                         : 0;
+  if (filled_columns) *filled_columns = filled;
+  store_colours(map, [&](int column, int z) {
+    // A voxel the fill added has the colour of the lowest one exported above it.
+    if (!((exported[column] >> z) & 1)) z = VXL_HEIGHT - 1 - std::countl_zero(exported[column]);
+    return world.palette[index_at(column, z)];
+  });
   return true;
 }
 

@@ -88,10 +88,15 @@ bool decode_header(png_structp png, png_infop info, PngImage& image) {
   png_get_IHDR(png, info, &width, &height, &bit_depth, &colour_type, nullptr, nullptr, nullptr);
   image.width = int(width);
   image.height = int(height);
-  image.bit_depth = bit_depth;
-  image.colour_type = colour_type;
+  image.stored_bit_depth = bit_depth;
+  image.stored_colour_type = colour_type;
+  png_set_expand(png);  // palette to RGB, grey to 8 bits, a transparent colour to alpha
+  if (!(colour_type & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
+    png_set_add_alpha(png, 0xffff, PNG_FILLER_AFTER);
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
+  image.bit_depth = png_get_bit_depth(png, info);
+  image.colour_type = png_get_color_type(png, info);
   return true;
 }
 

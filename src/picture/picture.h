@@ -32,7 +32,8 @@ Picture render_iso_view(const VxlMap& map);
 
 // Recolours the outlines of the two start regions as zorvgen's -d paints them,
 // so that a picture of any map shows where they lie: the picture of a map so
-// marked equals the picture of the same seed made with -d.
+// marked equals the picture of the same seed made with -d, on a turned map
+// (its fort found on another side) too.
 void mark_start_regions(VxlMap& map);
 
 // Writes text into the top-left corner in white on a dark box, with a built-in

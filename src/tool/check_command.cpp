@@ -1,7 +1,9 @@
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "tool/tool.h"
+#include "vxl/fort_side.h"
 #include "vxl/vxl_check.h"
 #include "zorv/settings.hpp"
 
@@ -25,12 +27,12 @@ const char* const EXIT_STATUSES =
 struct CheckOptions {
   std::vector<std::string> files;
   bool strict = false;
-  std::string fort = "east";
+  std::string fort;  // empty: found from each map
 };
 
 // Prints the file's verdict and warnings on standard output, where scripts
 // read them; false if the run should fail.
-bool check_file(const std::string& path, bool strict, FortSide side) {
+bool check_file(const std::string& path, bool strict, std::optional<FortSide> given_side) {
   VxlMap map;
   uint64_t file_bytes = 0;
   std::string message;
@@ -39,17 +41,24 @@ bool check_file(const std::string& path, bool strict, FortSide side) {
     return false;
   }
   std::printf("%s: ok\n", path.c_str());
-  const std::vector<std::string> warnings = vxl_warning_texts(vxl_check(map, side));
+  const std::optional<FortSide> found = find_fort_side(map);
+  const FortSide side = given_side.value_or(found.value_or(FortSide::east));
+  std::vector<std::string> warnings;
+  if (given_side && found && *found != *given_side) warnings.push_back(fort_side_disagreement(*found, *given_side));
+  for (const std::string& warning : vxl_warning_texts(vxl_check(map, side))) warnings.push_back(warning);
   for (const std::string& warning : warnings) std::printf("%s: warning: %s\n", path.c_str(), warning.c_str());
   return !(strict && !warnings.empty());
 }
 
 int run_check(const CheckOptions& options) {
-  Options turned;
-  if (const auto error = set_setting(turned, "fort", options.fort)) return report_usage_error("check", *error);
+  std::optional<FortSide> given_side;
+  if (!options.fort.empty()) {
+    Options turned;
+    if (const auto error = set_setting(turned, "fort", options.fort)) return report_usage_error("check", *error);
+    given_side = turned.fort_side;
+  }
   bool all_good = true;
-  for (const std::string& file : options.files)
-    all_good = check_file(file, options.strict, turned.fort_side) && all_good;
+  for (const std::string& file : options.files) all_good = check_file(file, options.strict, given_side) && all_good;
   if (!standard_output_written()) return EXIT_BAD_FILE;
   return all_good ? 0 : EXIT_BAD_FILE;
 }
@@ -62,8 +71,8 @@ void add_check_command(CommandLine& commands) {
   check.footer(EXIT_STATUSES);
   check.add_flag("-s,--strict", options->strict, "warnings make the exit status 1 as well");
   check.add_option("--fort", options->fort,
-                   "the side the map's fort was turned to (east, the default, west, north or south): where "
-                   "the start regions are looked for")
+                   "the side the map's fort was turned to (east, west, north or south): where the start "
+                   "regions are looked for (default: the side where the map's fort stands, else east)")
       ->type_name("SIDE");
   add_map_operands(check, options->files, "the maps to check; - reads one from standard input");
 }

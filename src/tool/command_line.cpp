@@ -45,7 +45,9 @@ class HelpLayout : public CLI::Formatter {
   }
 
   // Only the value's name: required options say so in their description.
+  // An operand is its name alone, with "..." when it takes several words.
   std::string make_option_opts(const CLI::Option* option) const override {
+    if (option->get_positional()) return option->get_expected_max() >= CLI::detail::expected_max_vector_size ? "..." : "";
     return option->get_type_size() != 0 && !option->get_type_name().empty() ? " " + option->get_type_name() : "";
   }
 

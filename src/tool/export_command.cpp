@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "export/export.h"
+#include "vxl/fort_side.h"
 #include "tool/settings_options.h"
 #include "zorv/seeds.hpp"
 #include "zorv/settings.hpp"
@@ -26,7 +27,8 @@ const char* const DESCRIPTION =
     "  colormap   an 8-bit RGB PNG of each column's top colour\n"
     "  txt        the metadata file a game server reads beside a map (Python\n"
     "             assignments: name from OUT's file name, version, author, description)\n"
-    ".vox and .txt are known from OUT's extension; a .png needs --format.";
+    ".vox and .txt are known from OUT's extension; a .png, or - (standard output),\n"
+    "needs --format.";
 
 const char* const EXIT_STATUSES =
     "Exit status: 0 on success, 1 if the map is malformed or cannot be read or\n"
@@ -36,13 +38,12 @@ constexpr int EXIT_OK = 0;
 
 int usage_error(const std::string& message) { return report_usage_error("export", message); }
 
-std::string extension_of(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  std::string extension = path.substr(dot + 1);
-  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return extension;
+// The name the .txt gives the map: its own file's, or the map's when the
+// .txt goes to standard output ("map" for a map read from standard input).
+std::string server_map_name(const ExportArguments& arguments) {
+  if (arguments.output != STANDARD_STREAM) return map_name_from_path(arguments.output);
+  if (arguments.map != STANDARD_STREAM) return map_name_from_path(arguments.map);
+  return "map";
 }
 
 }  // namespace
@@ -51,6 +52,8 @@ int run_export(const ExportArguments& arguments) {
   std::string format = arguments.format;
   if (format.empty()) {
     const std::string extension = extension_of(arguments.output);
+    if (arguments.output == STANDARD_STREAM)
+      return usage_error("-o - needs --format vox, heightmap, colormap or txt");
     if (extension == "vox" || extension == "txt") format = extension;
     else if (extension == "png")
       return usage_error("a .png output needs --format heightmap or --format colormap");
@@ -64,13 +67,24 @@ int run_export(const ExportArguments& arguments) {
   if (arguments.seed && format != "txt") return usage_error("--seed applies only to --format txt");
   if (!settings_arguments(arguments.settings).empty() && format != "txt")
     return usage_error("the map's settings apply only to --format txt");
+  const std::string output_problem = standard_output_problem(arguments.output, format != "txt");
+  if (!output_problem.empty()) return usage_error(output_problem);
 
   VxlMap map;
   uint64_t file_bytes = 0;
   std::string message;
   if (!load_map(arguments.map, map, file_bytes, message)) {
-    std::fprintf(stderr, "zorvtool export: %s: %s\n", arguments.map.c_str(), message.c_str());
+    report_file_error(display_name(arguments.map, "standard input"), message);
     return EXIT_BAD_FILE;
+  }
+  Options settings = arguments.settings;
+  if (format == "txt") {
+    // The start regions the .txt lists turn with the fort.
+    const std::optional<FortSide> found = find_fort_side(map);
+    if (!arguments.fort_given && found) settings.fort_side = *found;
+    if (arguments.fort_given && found && *found != settings.fort_side)
+      report_file_error(display_name(arguments.map, "standard input"),
+                        "warning: " + fort_side_disagreement(*found, settings.fort_side));
   }
   std::vector<uint8_t> bytes;
   std::string summary;
@@ -86,13 +100,11 @@ int run_export(const ExportArguments& arguments) {
   } else if (format == "colormap") {
     bytes = colour_map_png(map);
   } else {
-    bytes = server_txt(map_name_from_path(arguments.output), arguments.seed, arguments.settings);
+    bytes = server_txt(server_map_name(arguments), arguments.seed, settings);
   }
-  if (const std::error_code error = write_file_bytes(arguments.output, bytes)) {
-    report_file_error(arguments.output, "cannot write: " + error.message());
-    return EXIT_BAD_FILE;
-  }
-  std::fputs(summary.c_str(), stdout);
+  if (!write_output(arguments.output, bytes)) return EXIT_BAD_FILE;
+  // Standard output holds nothing but the export when it is the export.
+  std::fputs(summary.c_str(), arguments.output == STANDARD_STREAM ? stderr : stdout);
   return EXIT_OK;
 }
 
@@ -102,6 +114,7 @@ void add_export_command(CommandLine& commands) {
   auto settings = std::make_shared<SettingTexts>();
   CLI::App& command = commands.add_command("export", DESCRIPTION, [arguments, seed_text, settings] {
     if (const auto error = read_settings(*settings, arguments->settings)) return usage_error(*error);
+    arguments->fort_given = !settings->fort.empty();
     if (!seed_text->empty()) {
       const SeedParse parse = parse_seed(*seed_text);
       if (!parse.ok()) return usage_error("--seed: " + parse.error);
@@ -111,7 +124,7 @@ void add_export_command(CommandLine& commands) {
   });
   command.footer(EXIT_STATUSES);
   add_map_operand(command, arguments->map, "the map to export; - reads it from standard input");
-  command.add_option("-o,--output", arguments->output, "the file to write (required)")->required()->type_name("OUT");
+  command.add_option("-o,--output", arguments->output, "the file to write (required); - is standard output")->required()->type_name("OUT");
   command.add_option("-f,--format", arguments->format, "vox, heightmap, colormap or txt (default: from OUT's extension)")
       ->type_name("FORMAT");
   command.add_flag("--surface", arguments->surface, "vox: only the voxels with an air neighbour (a lighter file)");

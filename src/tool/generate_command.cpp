@@ -38,6 +38,8 @@ int run_generate(GenerateArguments& arguments) {
   std::string error;
   if (!read_seed_words(arguments.words, seeds, error)) return report_usage_error("generate", error);
   if (const auto bad = read_settings(arguments.settings, arguments.files.options)) return report_usage_error("generate", *bad);
+  const std::string name_problem = map_name_problem(arguments.files.pattern);
+  if (!name_problem.empty()) return report_usage_error("generate", name_problem);
   if (seeds.size() > 1 && !names_each_seed(arguments.files.pattern))
     return report_usage_error("generate", "-o " + arguments.files.pattern +
                                               " would hold every map in one file: name {seed} in it when more "
@@ -48,7 +50,7 @@ int run_generate(GenerateArguments& arguments) {
   batch.quiet = arguments.quiet;
   stop_batches_on_interrupt(MOST_BATCH_JOBS);
   const BatchSummary summary = run_batch(seeds, batch, [&arguments] { return map_file_worker(arguments.files); });
-  const std::string closing = batch_summary_text(summary, batch.unit);
+  const std::string closing = batch_summary_text(summary, batch.unit, "made");
   if (!closing.empty()) std::fprintf(stderr, "zorvtool: %s\n", closing.c_str());
   if (summary.stopped) return EXIT_INTERRUPTED;
   return summary.ok() ? 0 : EXIT_BAD_FILE;

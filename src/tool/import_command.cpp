@@ -17,10 +17,15 @@ const char* const DESCRIPTION =
     "    the scale export writes) or 8-bit (round(v x 63 / 255)); every column is\n"
     "    solid from the bottom layer up to its height (0 = bottom layer only,\n"
     "    63 = the top layer). Its voxels take the column's colour from COLORMAP.png\n"
-    "    (512 x 512, 8-bit RGB) or, without one, a gradient by each voxel's height:\n"
-    "    sand, grass, earth, rock, snow.\n"
+    "    (512 x 512, 8-bit RGB, RGBA or palette) or, without one, a gradient by each\n"
+    "    voxel's height: sand, grass, earth, rock, snow. Grey may also come as grey\n"
+    "    with alpha, RGB(A) with equal channels or a palette of greys; any alpha must\n"
+    "    be fully opaque.\n"
     "  from a .vox: a MagicaVoxel scene of 512 x 512 x 64 voxels, as export writes it\n"
-    "    (x = map x, y = 511 - map y, z = height), or any scene of models tiling it.";
+    "    (x = map x, y = 511 - map y, z = height), or any scene of models tiling it.\n"
+    "    A world whose every voxel has an air neighbour (export --surface) is hollow:\n"
+    "    its columns are filled down to the bottom layer, with a note (--no-fill\n"
+    "    keeps it as it is).";
 
 const char* const EXIT_STATUSES =
     "Exit status: 0 on success, 1 if an input is not what it should be or cannot\n"
@@ -42,12 +47,18 @@ bool starts_with(const std::vector<uint8_t>& bytes, const char* magic, size_t le
 }  // namespace
 
 int run_import(const ImportArguments& arguments) {
+  if (arguments.fill && arguments.no_fill) return report_usage_error("import", "give --fill or --no-fill, not both");
+  std::string name_problem = map_name_problem(arguments.output);
+  if (name_problem.empty()) name_problem = standard_output_problem(arguments.output, true);
+  if (!name_problem.empty()) return report_usage_error("import", name_problem);
   std::vector<uint8_t> input;
   std::string error;
   if (!read_input_file(arguments.input, MAX_INPUT_BYTES, input, error))
     return bad_file(arguments.input, "cannot read: " + error);
   VxlMap map;
   if (starts_with(input, "\x89PNG\r\n\x1a\n", 8)) {
+    if (arguments.fill || arguments.no_fill)
+      return report_usage_error("import", "--fill and --no-fill go with a .vox, not a heightmap");
     std::vector<uint8_t> heights;
     if (!read_heightmap_png(input, heights, error)) return bad_file(arguments.input, error);
     std::vector<uint32_t> colours;
@@ -60,19 +71,21 @@ int run_import(const ImportArguments& arguments) {
     map = map_from_heights(heights, arguments.colours.empty() ? nullptr : &colours);
   } else if (starts_with(input, "VOX ", 4)) {
     if (!arguments.colours.empty()) {
-      std::fprintf(stderr, "zorvtool import: --colors goes with a heightmap, not a .vox\n"
-                           "Try 'zorvtool import --help'.\n");
-      return EXIT_USAGE;
+      return report_usage_error("import", "--colors goes with a heightmap, not a .vox");
     }
     VoxWorld world;
-    if (!read_vox(input, world, error) || !map_from_vox(world, map, error))
+    const FillDown fill = arguments.fill ? FillDown::always : arguments.no_fill ? FillDown::never : FillDown::when_surface;
+    int filled = 0;
+    if (!read_vox(input, world, error) || !map_from_vox(world, map, error, fill, &filled))
       return bad_file(arguments.input, error);
+    if (fill == FillDown::when_surface && filled > 0)
+      report_file_error(arguments.input, "note: every voxel has an air neighbour (a --surface export): " +
+                                             std::to_string(filled) +
+                                             " columns filled down to the bottom layer (--no-fill keeps them hollow)");
   } else {
     return bad_file(arguments.input, "neither a PNG heightmap nor a .vox file");
   }
-  if (const std::error_code write_error = write_file_bytes(arguments.output, encode_imported_map(map)))
-    return bad_file(arguments.output, write_error.message());
-  return 0;
+  return write_output(arguments.output, encode_imported_map(map)) ? 0 : EXIT_BAD_FILE;
 }
 
 void add_import_command(CommandLine& commands) {
@@ -81,9 +94,13 @@ void add_import_command(CommandLine& commands) {
       commands.add_command("import", DESCRIPTION, [arguments] { return run_import(*arguments); });
   command.footer(EXIT_STATUSES);
   command.add_option("FILE", arguments->input, "a heightmap PNG or a .vox world")->required()->type_name("FILE");
-  command.add_option("-o,--output", arguments->output, "the map to write (required)")->required()->type_name("MAP.vxl");
+  command.add_option("-o,--output", arguments->output, "the map to write (required); - is standard output")->required()->type_name("MAP.vxl");
   command.add_option("--colors", arguments->colours, "the colour of each column, for a heightmap")
       ->type_name("COLORMAP.png");
+  command.add_flag("--fill", arguments->fill,
+                   ".vox: make every column solid from its lowest voxel down to the bottom layer (the default "
+                   "for a world whose every voxel has an air neighbour, as export --surface writes)");
+  command.add_flag("--no-fill", arguments->no_fill, ".vox: keep the world's voxels as they are, even a hollow one");
 }
 
 }  // namespace zorv

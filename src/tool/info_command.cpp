@@ -1,7 +1,9 @@
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "tool/tool.h"
+#include "vxl/fort_side.h"
 #include "vxl/vxl_stats.h"
 
 namespace zorv {
@@ -12,7 +14,8 @@ const char* const DESCRIPTION =
     "sizes, spans, colours and column heights of a map\n"
     "Prints the size of a map file, its spans, stored and distinct colours, the\n"
     "count of solid voxels and a histogram of column heights (how many voxels a\n"
-    "column's topmost solid voxel stands above the bottom layer).";
+    "column's topmost solid voxel stands above the bottom layer), and the side the\n"
+    "fort stands on, found from its curtain wall (\"not found\" for a map without it).";
 
 const char* const EXIT_STATUSES =
     "Exit status: 0 on success, 1 if the map is malformed or cannot be read,\n"
@@ -23,7 +26,10 @@ struct InfoOptions {
   bool json = false;
 };
 
-void print_text(const std::string& path, uint64_t file_bytes, const VxlStats& stats) {
+// "east", ... or "not found".
+std::string fort_text(std::optional<FortSide> fort) { return fort ? fort_side_name(*fort) : "not found"; }
+
+void print_text(const std::string& path, uint64_t file_bytes, const VxlStats& stats, std::optional<FortSide> fort) {
   std::printf("file: %s\n", path.c_str());
   std::printf("size: %llu bytes\n", static_cast<unsigned long long>(file_bytes));
   std::printf("columns: %llu (%d x %d)\n", static_cast<unsigned long long>(stats.columns), VXL_DEFAULT_SIZE,
@@ -33,21 +39,23 @@ void print_text(const std::string& path, uint64_t file_bytes, const VxlStats& st
   std::printf("distinct colours: %llu\n", static_cast<unsigned long long>(stats.distinct_colours));
   std::printf("solid voxels: %llu\n", static_cast<unsigned long long>(stats.solid_voxels));
   std::printf("empty columns: %llu\n", static_cast<unsigned long long>(stats.empty_columns));
+  std::printf("fort: %s\n", fort_text(fort).c_str());
   std::printf("column heights (height: columns):\n");
   for (int height = 0; height < VXL_HEIGHT; ++height)
     if (stats.height_histogram[height])
       std::printf("  %2d: %llu\n", height, static_cast<unsigned long long>(stats.height_histogram[height]));
 }
 
-void print_json(const std::string& path, uint64_t file_bytes, const VxlStats& stats) {
+void print_json(const std::string& path, uint64_t file_bytes, const VxlStats& stats, std::optional<FortSide> fort) {
   std::printf(
       "{\"file\": %s, \"size_bytes\": %llu, \"size_x\": %d, \"size_y\": %d, \"columns\": %llu, "
       "\"spans\": %llu, \"stored_colours\": %llu, \"distinct_colours\": %llu, \"solid_voxels\": %llu, "
-      "\"empty_columns\": %llu, \"height_histogram\": [",
+      "\"empty_columns\": %llu, \"fort\": %s, \"height_histogram\": [",
       json_string(path).c_str(), static_cast<unsigned long long>(file_bytes), VXL_DEFAULT_SIZE, VXL_DEFAULT_SIZE,
       static_cast<unsigned long long>(stats.columns), static_cast<unsigned long long>(stats.spans),
       static_cast<unsigned long long>(stats.stored_colours), static_cast<unsigned long long>(stats.distinct_colours),
-      static_cast<unsigned long long>(stats.solid_voxels), static_cast<unsigned long long>(stats.empty_columns));
+      static_cast<unsigned long long>(stats.solid_voxels), static_cast<unsigned long long>(stats.empty_columns),
+      fort ? json_string(fort_side_name(*fort)).c_str() : "null");
   for (int height = 0; height < VXL_HEIGHT; ++height)
     std::printf("%s%llu", height ? ", " : "", static_cast<unsigned long long>(stats.height_histogram[height]));
   std::printf("]}\n");
@@ -62,10 +70,11 @@ int run_info(const InfoOptions& options) {
     return EXIT_BAD_FILE;
   }
   const VxlStats stats = vxl_stats(map);
+  const std::optional<FortSide> fort = find_fort_side(map);
   if (options.json)
-    print_json(options.file, file_bytes, stats);
+    print_json(options.file, file_bytes, stats, fort);
   else
-    print_text(options.file, file_bytes, stats);
+    print_text(options.file, file_bytes, stats, fort);
   return standard_output_written() ? 0 : EXIT_BAD_FILE;
 }
 

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "tool/tool.h"
 
@@ -19,6 +20,42 @@ void add_map_operands(CLI::App& command, std::vector<std::string>& files, const 
   });
 }
 
+namespace {
+
+bool starts_with(const std::vector<uint8_t>& bytes, const char* magic, size_t length) {
+  return bytes.size() >= length && std::memcmp(bytes.data(), magic, length) == 0;
+}
+
+// Text: its first bytes are printable ASCII, tabs, line ends or UTF-8's high
+// bytes. A map's first span header holds small numbers and zeros.
+bool looks_like_text(const std::vector<uint8_t>& bytes) {
+  const size_t sample = std::min<size_t>(bytes.size(), 512);
+  for (size_t i = 0; i < sample; ++i) {
+    const uint8_t byte = bytes[i];
+    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return false;
+    if (byte == 0x7f) return false;
+  }
+  return sample > 0;
+}
+
+// What a file that does not decode as a map is instead, when it is plainly
+// another kind of file, with what to do about it; "" otherwise.
+std::string other_kind_of_file(const std::vector<uint8_t>& bytes) {
+  const std::string not_a_map = ", not a VXL map";
+  if (bytes.empty()) return "the file is empty" + not_a_map;
+  if (starts_with(bytes, "\x89PNG\r\n\x1a\n", 8))
+    return "this is a PNG image" + not_a_map + " (zorvtool import makes a map from a heightmap)";
+  if (starts_with(bytes, "VOX ", 4))
+    return "this is a MagicaVoxel .vox world" + not_a_map + " (zorvtool import makes a map from it)";
+  if (starts_with(bytes, "\x1f\x8b", 2)) return "this is gzip-compressed data" + not_a_map + " (gunzip it first)";
+  if (starts_with(bytes, "\xff\xd8\xff", 3)) return "this is a JPEG image" + not_a_map;
+  if (starts_with(bytes, "glTF", 4)) return "this is a glTF model (.glb)" + not_a_map;
+  if (looks_like_text(bytes)) return "this is a text file" + not_a_map;
+  return "";
+}
+
+}  // namespace
+
 bool load_map(const std::string& path, VxlMap& map, uint64_t& file_bytes, std::string& message) {
   std::vector<uint8_t> bytes;
   std::string error;
@@ -33,7 +70,8 @@ bool load_map(const std::string& path, VxlMap& map, uint64_t& file_bytes, std::s
   file_bytes = bytes.size();
   VxlFault fault;
   if (!vxl_decode(bytes.data(), bytes.size(), VXL_DEFAULT_SIZE, VXL_DEFAULT_SIZE, map, fault)) {
-    message = "malformed: " + vxl_fault_text(fault);
+    message = other_kind_of_file(bytes);
+    if (message.empty()) message = "malformed: " + vxl_fault_text(fault);
     return false;
   }
   return true;

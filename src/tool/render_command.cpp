@@ -1,7 +1,3 @@
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <memory>
 
 #include "picture/picture.h"
@@ -30,27 +26,8 @@ struct RenderOptions {
   ViewSettings settings;
 };
 
-bool ends_with_png(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string end = name.substr(name.size() - 4);
-  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return end == ".png";
-}
-
-// PNG is the only format; a name promising another one is refused rather than
-// given PNG bytes, unless --format says PNG is meant.
-std::string output_name_problem(const RenderOptions& options) {
-  if (options.output == STANDARD_STREAM) {
-    if (isatty(STDOUT_FILENO)) return "standard output is a terminal: redirect it to a file or a pipe";
-    return "";
-  }
-  if (options.format.empty() && !ends_with_png(options.output))
-    return options.output + ": the picture is a PNG: name it *.png, or give --format png to keep this name";
-  return "";
-}
-
 int run_render(const RenderOptions& options) {
-  const std::string problem = output_name_problem(options);
+  const std::string problem = picture_name_problem(options.output, !options.format.empty());
   if (!problem.empty()) return report_usage_error("render", problem);
   VxlMap map;
   uint64_t file_bytes = 0;
@@ -63,13 +40,7 @@ int run_render(const RenderOptions& options) {
   settings.iso = options.view == "iso";
   settings.scale = options.scale;
   const Picture picture = picture_of_map(map, settings);
-  if (options.output == STANDARD_STREAM) {
-    if (!write_standard_output(encode_png(picture))) return EXIT_BAD_FILE;
-  } else if (const std::error_code error = write_png(picture, options.output)) {
-    report_file_error(options.output, "cannot write: " + error.message());
-    return EXIT_BAD_FILE;
-  }
-  return 0;
+  return write_picture_output(picture, options.output) ? 0 : EXIT_BAD_FILE;
 }
 
 CLI::Validator one_of_views() {
@@ -109,8 +80,7 @@ void add_render_command(CommandLine& commands) {
       ->type_name("TEXT");
   render.add_option("-f,--format", options->format, "the picture's format, whatever its name: png")
       ->type_name("png")
-      ->check(CLI::Validator(
-          [](const std::string& format) { return format == "png" ? "" : "must be png, not '" + format + "'"; }, ""));
+      ->check(png_format_only());
 }
 
 }  // namespace zorv

@@ -29,6 +29,7 @@ struct SheetArguments {
   std::vector<std::string> seed_lists;
   std::string output;
   std::string view = "top";
+  std::string format;  // empty: from the sheet's name
   SeedPictureSettings pictures;
   int columns = 0;  // 0: a square grid
   int jobs = 0;
@@ -57,7 +58,7 @@ bool add_seed_tiles(const SheetArguments& arguments, const SeedList& seeds, std:
   const BatchSummary summary =
       run_batch(seeds, batch, [&] { return seed_tile_worker(arguments.pictures, seed_tiles); });
   if (summary.stopped) {
-    std::fprintf(stderr, "zorvtool: %s; no sheet written\n", batch_summary_text(summary, batch.unit).c_str());
+    std::fprintf(stderr, "zorvtool: %s; no sheet written\n", batch_summary_text(summary, batch.unit, "made").c_str());
     return false;
   }
   all_good = all_good && summary.ok();
@@ -73,6 +74,8 @@ int run_sheet(SheetArguments& arguments) {
     seeds = parse.seeds;
   }
   if (arguments.files.empty() && seeds.empty()) return report_usage_error("sheet", "no FILE given, and no --seeds");
+  const std::string name_problem = picture_name_problem(arguments.output, !arguments.format.empty());
+  if (!name_problem.empty()) return report_usage_error("sheet", name_problem);
   if (const auto bad = read_settings(arguments.settings, arguments.pictures.options)) return report_usage_error("sheet", *bad);
   arguments.pictures.view.iso = arguments.view == "iso";
   const double count = static_cast<double>(arguments.files.size()) + static_cast<double>(seeds.size());
@@ -94,10 +97,8 @@ int run_sheet(SheetArguments& arguments) {
     }
   }
   if (!seeds.empty() && !add_seed_tiles(arguments, seeds, tiles, all_good)) return EXIT_INTERRUPTED;
-  if (const std::error_code error = write_png(compose_sheet(tiles, columns, arguments.pictures.tile), arguments.output)) {
-    report_file_error(arguments.output, "cannot write: " + error.message());
+  if (!write_picture_output(compose_sheet(tiles, columns, arguments.pictures.tile), arguments.output))
     return EXIT_BAD_FILE;
-  }
   return all_good ? 0 : EXIT_BAD_FILE;
 }
 
@@ -114,9 +115,12 @@ void add_sheet_command(CommandLine& commands) {
   CLI::App& sheet = commands.add_command("sheet", DESCRIPTION, [arguments] { return run_sheet(*arguments); });
   sheet.footer(BATCH_EXIT_STATUSES);
   sheet.add_option("FILE", arguments->files, "maps to show; - reads one from standard input")->type_name("FILE...");
-  sheet.add_option("-o,--output", arguments->output, "the sheet to write (required)")
+  sheet.add_option("-o,--output", arguments->output, "the sheet to write (required); - is standard output")
       ->required()
       ->type_name("SHEET.png");
+  sheet.add_option("-f,--format", arguments->format, "the sheet's format, whatever its name: png")
+      ->type_name("png")
+      ->check(png_format_only());
   sheet.add_option("--seeds", arguments->seed_lists, "maps of these seeds, made in memory (after any FILEs)")
       ->type_name("SEEDS")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -71,9 +72,11 @@ int run_survey(SurveyArguments& arguments) {
   batch.output = stdout;
   stop_batches_on_interrupt(MOST_BATCH_JOBS);
   const BatchSummary summary = run_batch(seeds, batch, [&arguments] { return survey_worker(arguments); });
+  if (summary.output_error == EPIPE) stop_for_gone_reader();
   const std::string closing = batch_summary_text(summary, batch.unit);
   if (!closing.empty()) std::fprintf(stderr, "zorvtool: %s\n", closing.c_str());
-  if (!standard_output_written()) return EXIT_BAD_FILE;
+  // A failed write of the batch's output is reported in its closing line.
+  if (!summary.output_failed && !standard_output_written()) return EXIT_BAD_FILE;
   if (summary.stopped) return EXIT_INTERRUPTED;
   return summary.ok() ? 0 : EXIT_BAD_FILE;
 }

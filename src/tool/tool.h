@@ -16,6 +16,8 @@
 
 namespace zorv {
 
+struct Picture;
+
 constexpr int EXIT_BAD_FILE = 1;
 constexpr int EXIT_USAGE = 2;
 
@@ -31,6 +33,7 @@ struct ExportArguments {
   bool surface = false;         // .vox: only voxels with an air neighbour
   std::optional<int32_t> seed;  // .txt: the seed the map was made from, when known
   Options settings;             // .txt: the settings it was made with
+  bool fort_given = false;      // --fort was given; else the fort's side is found from the map
 };
 int run_export(const ExportArguments& arguments);
 
@@ -38,6 +41,8 @@ struct ImportArguments {
   std::string input;    // a heightmap PNG or a .vox world
   std::string colours;  // a colour map PNG for a heightmap, or empty
   std::string output;   // the VXL map to write
+  bool fill = false;     // .vox: fill every column down to the bottom
+  bool no_fill = false;  // .vox: never, not even for a surface-only world
 };
 int run_import(const ImportArguments& arguments);
 
@@ -66,6 +71,9 @@ void add_commands(CommandLine& commands);
 // for ("standard input", "standard output").
 std::string display_name(const std::string& path, const char* stream);
 
+// The warning for a map whose fort stands elsewhere than --fort says.
+std::string fort_side_disagreement(FortSide found, FortSide given);
+
 // Prints "zorvtool: FILE: message" on standard error.
 void report_file_error(const std::string& file, const std::string& message);
 
@@ -78,18 +86,48 @@ void add_map_operand(CLI::App& command, std::string& file, const std::string& de
 void add_map_operands(CLI::App& command, std::vector<std::string>& files, const std::string& description);
 
 // Reads and decodes a 512 x 512 map from a file, or from standard input for
-// "-". On failure returns false with a message such as "malformed: offset ..."
-// or "cannot read: Permission denied".
+// "-". On failure returns false with a message such as "malformed: offset ...",
+// "cannot read: Permission denied" or, for a file that is plainly of another
+// kind, "this is a PNG image, not a VXL map (...)".
 bool load_map(const std::string& path, VxlMap& map, uint64_t& file_bytes, std::string& message);
 
 // Text as a JSON string, quotes included.
 std::string json_string(const std::string& text);
+// A reader of standard output that went away (head, a closed pager) is no
+// error: the program stops at once, quietly, with the status a shell shows for
+// a program that SIGPIPE killed.
+constexpr int EXIT_READER_GONE = 128 + 13;
+[[noreturn]] void stop_for_gone_reader();
 
 // Checks that standard output took everything printed on it; if not, reports
-// it and returns false (a full disk or a closed pipe must not pass silently).
+// it and returns false (a full disk must not pass silently). Stops as
+// stop_for_gone_reader does when its reader has gone.
 bool standard_output_written();
 
 // Writes bytes to standard output; on failure reports it and returns false.
+// Stops as stop_for_gone_reader does when its reader has gone.
 bool write_standard_output(const std::vector<uint8_t>& bytes);
+
+// ---- a command's one output (outputs.cpp): a file, or standard output for "-"
+
+// A path's extension after its last dot, in lower case; "" when it has none.
+std::string extension_of(const std::string& path);
+// Why binary output cannot go to path: "-" while standard output is a
+// terminal. "" when it can.
+std::string standard_output_problem(const std::string& path, bool binary);
+// Why a PNG cannot be written under this name: anything but "-" or *.png,
+// unless --format was given. "" when it can.
+std::string picture_name_problem(const std::string& path, bool format_given);
+// Why a map cannot be written under this name: a map keeps any name (a
+// pattern too) except one ending in another format's extension (.png, .jpg,
+// .vox, .glb, .txt).
+std::string map_name_problem(const std::string& path);
+// Writes bytes to the file at path in one safe step, or to standard output for
+// "-"; on failure reports it and returns false.
+bool write_output(const std::string& path, const std::vector<uint8_t>& bytes);
+// The check of a picture's --format: png is the only one.
+CLI::Validator png_format_only();
+// The same for a picture, as PNG.
+bool write_picture_output(const Picture& picture, const std::string& path);
 
 }  // namespace zorv

@@ -135,7 +135,8 @@ TEST_F(BatchCommands, GenerateReportsAFailedSeedAndMakesTheOthers) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("zorvtool: seed 16: " + path("maps/16.vxl") + ": cannot write: "), std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find("1 failed, 2 of 3 maps done"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("zorvtool: 2 of 3 maps made, 1 failed\n"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("3/3 maps"), std::string::npos) << "a progress line besides the closing one: " << run.err;
   EXPECT_EQ(sha256_of_file(path("maps/1.vxl")), golden(1).sha256);
   EXPECT_EQ(sha256_of_file(path("maps/12345.vxl")), golden(12345).sha256);
   EXPECT_EQ(folder("maps"), (std::set<std::string>{"1.vxl", "16.vxl", "12345.vxl"}));
@@ -150,6 +151,8 @@ TEST_F(BatchCommands, SkipExistingLeavesCompleteMapsAndRemakesBrokenOnes) {
   write_bytes(path("16.vxl"), cut);
   const ToolRun run = tool({"generate", "1,16", "-o", path("{seed}.vxl"), "--skip-existing", "-q"});
   ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "zorvtool: 1 skipped, 1 made\n");
+  EXPECT_EQ(tool({"generate", "1,16", "-o", path("{seed}.vxl"), "--skip-existing"}).err, "zorvtool: 2 skipped, 0 made\n");
   struct stat after{};
   stat(path("1.vxl").c_str(), &after);
   EXPECT_EQ(after.st_ino, before.st_ino);  // not replaced
@@ -191,7 +194,7 @@ TEST_F(BatchCommands, InterruptedGenerateLeavesWholeMapsAndNoTemporaryFile) {
   close(pipe_end);
   const ToolRun run = finish(pid);
   EXPECT_EQ(run.status, 130) << run.err;
-  EXPECT_NE(run.err.find("interrupted: 2 of 4 maps done"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("interrupted: 2 of 4 maps made"), std::string::npos) << run.err;
   EXPECT_EQ(sha256_of_file(path("maps/1.vxl")), golden(1).sha256);
   EXPECT_EQ(sha256_of_bytes(through_pipe.data(), through_pipe.size()), golden(16).sha256);
   EXPECT_EQ(folder("maps"), (std::set<std::string>{"1.vxl", "16.vxl"}));
@@ -214,6 +217,43 @@ TEST_F(BatchCommands, SurveyShardsTogetherAreTheWholeSurvey) {
     }
     EXPECT_EQ(joined, whole.out) << parts << " parts";
   }
+}
+
+// A turned map needs no --fort: check, export and info find the fort's side
+// from the map; a --fort the map contradicts is warned about.
+TEST_F(BatchCommands, TheFortsSideIsFoundFromTheMap) {
+  ASSERT_EQ(tool({"generate", "5", "-q", "--fort", "north", "-o", path("north.vxl")}).status, 0);
+  ASSERT_EQ(tool({"generate", "5", "-q", "--fort", "north", "--no-fort", "-o", path("bare.vxl")}).status, 0);
+  struct Case {
+    std::vector<std::string> words;
+    const char* out;  // a part of standard output
+    const char* err;  // a part of standard error, or "" for none at all
+  };
+  const std::string north = path("north.vxl"), bare = path("bare.vxl");
+  const Case cases[] = {
+      {{"info", north}, "\nfort: north\n", ""},
+      {{"info", "--json", north}, "\"fort\": \"north\",", ""},
+      {{"info", bare}, "\nfort: not found\n", ""},
+      {{"info", "--json", bare}, "\"fort\": null,", ""},
+      {{"check", north, "--fort", "east"},
+       ": warning: the map's fort stands on the north side, not the east side that --fort names\n", ""},
+      {{"export", north, "-o", "-", "--format", "txt"}, "#   green: x 128..384, y 16..127\n", ""},
+      {{"export", bare, "-o", "-", "--format", "txt"}, "#   green: x 384..495, y 128..384\n", ""},
+      {{"export", north, "-o", "-", "--format", "txt", "--fort", "west"}, "#   green: x 16..127, y 127..383\n",
+       "warning: the map's fort stands on the north side, not the west side that --fort names\n"},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = tool(c.words);
+    EXPECT_EQ(run.status, 0) << c.words[0] << c.words[1] << run.err;
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+    if (*c.err == 0) EXPECT_EQ(run.err, "");
+    else EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+  }
+  // Found, the side is the one --fort would name: the same file either way.
+  EXPECT_EQ(tool({"export", north, "-o", "-", "--format", "txt"}).out,
+            tool({"export", north, "-o", "-", "--format", "txt", "--fort", "north"}).out);
+  const ToolRun check = tool({"check", north});
+  EXPECT_EQ(check.out.find("--fort"), std::string::npos) << check.out;
 }
 
 TEST_F(BatchCommands, UsageErrors) {
@@ -255,6 +295,10 @@ TEST_F(BatchCommands, UsageErrors) {
        "zorvtool: sea must be a whole number from 0 to 32, not '-1'"},
       {{"survey", "5", "--sea", "0,33"}, "zorvtool: sea must be a whole number from 0 to 32, not '33'"},
       {{"export", "x.vxl", "-o", "x.txt", "--sea", "4,8"}, "zorvtool: --sea takes one value here"},
+      // Names that promise another format than the one written.
+      {{"sheet", "--seeds", "1", "-o", "s.jpg"}, "zorvtool: s.jpg: the picture is a PNG: name it *.png"},
+      {{"generate", "1-2", "-o", "zorv-{seed}.png"}, "zorvtool: zorv-{seed}.png: a map is a VXL file, not .png"},
+      {{"generate", "1", "-o", "zorv.glb"}, "zorvtool: zorv.glb: a map is a VXL file, not .glb"},
   };
   for (const Case& c : cases) {
     const ToolRun run = tool(c.words);

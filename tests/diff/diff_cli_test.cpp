@@ -186,8 +186,9 @@ TEST_F(DiffCli, PictureHighlightsTheChangedColumns) {
   PngImage image;
   std::string error;
   ASSERT_TRUE(decode_png(read_bytes(path("diff.png")), 512, 512, image, error)) << error;
-  const auto pixel = [&image](int x, int y) {
-    const uint8_t* rgb = &image.samples[(static_cast<size_t>(y) * 512 + x) * 3];
+  const size_t channels = image.samples.size() / (512 * 512);  // RGB, with or without alpha
+  const auto pixel = [&image, channels](int x, int y) {
+    const uint8_t* rgb = &image.samples[(static_cast<size_t>(y) * 512 + x) * channels];
     return std::vector<int>{rgb[0], rgb[1], rgb[2]};
   };
   EXPECT_EQ(pixel(60, 40), (std::vector<int>{0, 200, 0}));    // made solid

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -31,6 +32,11 @@ class ExportCli : public ::testing::Test {
     write_bytes(path("small.png"), flat_png(256, 256, 16, 0, 0));
     write_bytes(path("tall.png"), flat_png(512, 513, 8, 0, 0));
     write_bytes(path("rgb.png"), flat_png(512, 512, 8, 2, 100));
+    std::vector<uint8_t> reddish(512 * 512 * 3, 100);
+    reddish[3 * (512 * 2 + 1)] = 200;  // pixel (1, 2) is not grey
+    write_bytes(path("reddish.png"), png_of(512, 512, 8, 2, reddish));
+    write_bytes(path("see_through.png"),
+                palette_png(512, 512, std::vector<uint8_t>(512 * 512, 1), {0x102030, 0x405060}, {255, 0}));
     write_bytes(path("grey8.png"), flat_png(512, 512, 8, 0, 128));
     write_bytes(path("grey_alpha.png"), flat_png(512, 512, 8, 4, 128));
     write_bytes(path("rgba.png"), flat_png(512, 512, 8, 6, 128));
@@ -86,13 +92,16 @@ const std::vector<BadRun> BAD_RUNS = {
     {"heightmap of the wrong size", {"import", "@small.png", "-o", "@out.vxl"}, 1,
      "small.png: the image is 256 x 256 pixels, not 512 x 512"},
     {"heightmap one row too tall", {"import", "@tall.png", "-o", "@out.vxl"}, 1, "512 x 513 pixels"},
-    {"heightmap in colour", {"import", "@rgb.png", "-o", "@out.vxl"}, 1,
-     "rgb.png: a heightmap must be 8- or 16-bit grey, not 8-bit RGB"},
-    {"heightmap with alpha", {"import", "@grey_alpha.png", "-o", "@out.vxl"}, 1, "not 8-bit grey with alpha"},
+    {"heightmap in colour", {"import", "@reddish.png", "-o", "@out.vxl"}, 1,
+     "reddish.png: a heightmap must be grey, but pixel (1, 2) of this 8-bit RGB image is not"},
+    {"heightmap partly transparent", {"import", "@grey_alpha.png", "-o", "@out.vxl"}, 1,
+     "grey_alpha.png: a heightmap must be opaque, but pixel (0, 0) is transparent"},
     {"colour map in grey", {"import", "@grey8.png", "--colors", "@grey8.png", "-o", "@out.vxl"}, 1,
-     "grey8.png: a colour map must be 8-bit RGB, not 8-bit grey"},
-    {"colour map with alpha", {"import", "@grey8.png", "--colors", "@rgba.png", "-o", "@out.vxl"}, 1,
-     "not 8-bit RGBA"},
+     "grey8.png: a colour map must be 8-bit RGB, RGBA or palette colour, not 8-bit grey"},
+    {"colour map partly transparent", {"import", "@grey8.png", "--colors", "@rgba.png", "-o", "@out.vxl"}, 1,
+     "rgba.png: a colour map must be opaque, but pixel (0, 0) is transparent"},
+    {"colour map with a transparent palette colour", {"import", "@grey8.png", "--colors", "@see_through.png", "-o", "@out.vxl"}, 1,
+     "see_through.png: a colour map must be opaque, but pixel (0, 0) is transparent"},
     {"colour map missing", {"import", "@grey8.png", "--colors", "@missing.png", "-o", "@out.vxl"}, 1,
      "missing.png: cannot read"},
     {"damaged png", {"import", "@cut.png", "-o", "@out.vxl"}, 1, "cut.png: damaged PNG"},
@@ -101,6 +110,15 @@ const std::vector<BadRun> BAD_RUNS = {
     {"colours for a vox", {"import", "@tiny.vox", "--colors", "@rgb.png", "-o", "@out.vxl"}, 2,
      "--colors goes with a heightmap"},
     {"import without output", {"import", "@grey8.png"}, 2, "--output is required"},
+    {"fill for a heightmap", {"import", "@grey8.png", "--fill", "-o", "@out.vxl"}, 2,
+     "--fill and --no-fill go with a .vox, not a heightmap"},
+    {"fill and no fill", {"import", "@tiny.vox", "--fill", "--no-fill", "-o", "@out.vxl"}, 2,
+     "give --fill or --no-fill, not both"},
+    {"map named as a picture", {"import", "@grey8.png", "-o", "@out.png"}, 2, "out.png: a map is a VXL file, not .png"},
+    {"map named as a world", {"import", "@grey8.png", "-o", "@out.VOX"}, 2, "a map is a VXL file, not .vox"},
+    {"map named as a server file", {"import", "@grey8.png", "-o", "@out.txt"}, 2, "a map is a VXL file, not .txt"},
+    {"export to standard output without a format", {"export", "@fixture.vxl", "-o", "-"}, 2,
+     "-o - needs --format vox, heightmap, colormap or txt"},
 };
 
 class ExportCliBadRun : public ExportCli, public ::testing::WithParamInterface<BadRun> {};
@@ -155,6 +173,52 @@ TEST_F(ExportCli, TxtNamesTheSeed) {
   const std::string text(bytes.begin(), bytes.end());
   EXPECT_NE(text.find("name = 'seeded'\n"), std::string::npos) << text;
   EXPECT_NE(text.find("from seed -1294967296."), std::string::npos) << text;  // wrapped as zorvgen wraps it
+}
+
+// A --surface export comes back solid, saying so; --no-fill keeps it hollow.
+TEST_F(ExportCli, ASurfaceExportIsFilledWithANote) {
+  ASSERT_EQ(zorvtool({"export", path("seed1.vxl"), "--surface", "-o", path("shell.vox")}).status, 0);
+  const ProgramRun filled = zorvtool({"import", path("shell.vox"), "-o", path("filled.vxl")});
+  ASSERT_EQ(filled.status, 0) << filled.err;
+  EXPECT_EQ(filled.err.rfind("zorvtool: " + path("shell.vox") + ": note: every voxel has an air neighbour", 0), 0u)
+      << filled.err;
+  EXPECT_EQ(std::count(filled.err.begin(), filled.err.end(), '\n'), 1);
+  EXPECT_EQ(zorvtool({"check", path("filled.vxl")}).out.find("no solid bottom voxel"), std::string::npos);
+  const ProgramRun hollow = zorvtool({"import", path("shell.vox"), "--no-fill", "-o", path("hollow.vxl")});
+  ASSERT_EQ(hollow.status, 0) << hollow.err;
+  EXPECT_EQ(hollow.err, "");
+  EXPECT_NE(zorvtool({"check", path("hollow.vxl")}).out.find("no solid bottom voxel"), std::string::npos);
+}
+
+// "-" as the output is standard output, byte for byte what the file gets,
+// with nothing else on it and no file named "-".
+TEST_F(ExportCli, DashWritesTheOutputToStandardOutput) {
+  ASSERT_EQ(zorvtool({"export", path("seed1.vxl"), "-o", path("h.png"), "--format", "heightmap"}).status, 0);
+  const std::vector<std::vector<std::string>> runs = {
+      {"export", "@seed1.vxl", "--format", "vox"},
+      {"export", "@seed1.vxl", "--format", "vox", "--surface"},
+      {"export", "@seed1.vxl", "--format", "heightmap"},
+      {"export", "@seed1.vxl", "--format", "colormap"},
+      {"export", "@seed1.vxl", "--format", "txt", "--seed", "1"},
+      {"import", "@h.png"},
+      {"sheet", "@seed1.vxl", "@fixture.vxl", "--tile", "64", "-q", "--format", "png"},
+  };
+  for (std::vector<std::string> words : runs) {
+    for (std::string& word : words)
+      if (word[0] == '@') word = path(word.substr(1));
+    std::vector<std::string> to_file = words, to_stdout = words;
+    to_file.insert(to_file.end(), {"-o", path("seed1.out")});
+    to_stdout.insert(to_stdout.end(), {"-o", "-"});
+    const ProgramRun file_run = zorvtool(to_file);
+    ASSERT_EQ(file_run.status, 0) << file_run.err;
+    const ProgramRun piped = zorvtool(to_stdout);
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    const std::vector<uint8_t> file_bytes = read_bytes(path("seed1.out"));
+    // The .txt names the map after its own file, or on standard output after the map's: seed1 either way.
+    EXPECT_EQ(piped.out, std::string(file_bytes.begin(), file_bytes.end())) << words[0] << " " << words.back();
+    EXPECT_EQ(piped.err, file_run.out) << "what went to standard output goes to standard error";
+  }
+  EXPECT_NE(access("-", F_OK), 0) << "a file named - in the working folder";
 }
 
 // ---- the independent reader

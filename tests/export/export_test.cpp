@@ -60,6 +60,81 @@ TEST_P(ImageRoundTrip, KeepsEveryColumnsTopHeightAndColour) {
 INSTANTIATE_TEST_SUITE_P(Export, ImageRoundTrip, ::testing::Values(0, 1),
                          [](const auto& info) { return info.param == 0 ? "Fixture" : "Seed1"; });
 
+// ---- the forms image editors save a heightmap or a colour map in
+
+constexpr int SIDE = 512;
+
+// A grey level per pixel that changes along both axes, so a mixed-up channel
+// or row shows.
+uint8_t grey_at(size_t pixel) { return uint8_t((pixel % SIDE) * 7 + (pixel / SIDE) * 3); }
+
+// The samples of a grey image in another form: channels per pixel, each grey
+// (or, for alpha, opaque), 8 or 16 bits.
+std::vector<uint8_t> grey_samples(int channels, bool with_alpha, int bit_depth) {
+  std::vector<uint8_t> samples;
+  for (size_t pixel = 0; pixel < size_t(SIDE) * SIDE; ++pixel)
+    for (int channel = 0; channel < channels; ++channel) {
+      const bool alpha = with_alpha && channel == channels - 1;
+      const uint8_t value = alpha ? 255 : grey_at(pixel);
+      samples.push_back(value);
+      if (bit_depth == 16) samples.push_back(value);  // v * 257: the same height as 8-bit v
+    }
+  return samples;
+}
+
+struct HeightmapForm {
+  const char* name;
+  std::vector<uint8_t> png;
+};
+
+TEST(HeightmapImport, EveryGreyFormGivesTheSameHeights) {
+  std::vector<uint8_t> indices(size_t(SIDE) * SIDE);
+  for (size_t pixel = 0; pixel < indices.size(); ++pixel) indices[pixel] = grey_at(pixel);
+  std::vector<uint32_t> greys(256);
+  for (uint32_t v = 0; v < 256; ++v) greys[v] = v * 0x010101u;
+  const HeightmapForm forms[] = {
+      {"8-bit grey with alpha", png_of(SIDE, SIDE, 8, 4, grey_samples(2, true, 8))},
+      {"8-bit RGB", png_of(SIDE, SIDE, 8, 2, grey_samples(3, false, 8))},
+      {"8-bit RGBA", png_of(SIDE, SIDE, 8, 6, grey_samples(4, true, 8))},
+      {"16-bit grey", png_of(SIDE, SIDE, 16, 0, grey_samples(1, false, 16))},
+      {"16-bit grey with alpha", png_of(SIDE, SIDE, 16, 4, grey_samples(2, true, 16))},
+      {"16-bit RGB", png_of(SIDE, SIDE, 16, 2, grey_samples(3, false, 16))},
+      {"palette of greys", palette_png(SIDE, SIDE, indices, greys)},
+  };
+  std::vector<uint8_t> expected;
+  std::string error;
+  ASSERT_TRUE(read_heightmap_png(png_of(SIDE, SIDE, 8, 0, grey_samples(1, false, 8)), expected, error)) << error;
+  for (const HeightmapForm& form : forms) {
+    std::vector<uint8_t> heights;
+    ASSERT_TRUE(read_heightmap_png(form.png, heights, error)) << form.name << ": " << error;
+    EXPECT_EQ(heights, expected) << form.name;
+  }
+}
+
+TEST(ColourMapImport, RgbaAndPaletteImagesGiveTheSameColours) {
+  std::vector<uint32_t> palette(256);
+  for (uint32_t k = 0; k < 256; ++k) palette[k] = k << 16 | (255 - k) << 8 | k / 2;
+  std::vector<uint8_t> indices(size_t(SIDE) * SIDE), rgb, rgba;
+  for (size_t pixel = 0; pixel < indices.size(); ++pixel) {
+    indices[pixel] = grey_at(pixel);
+    const uint32_t colour = palette[indices[pixel]];
+    for (std::vector<uint8_t>* samples : {&rgb, &rgba})
+      samples->insert(samples->end(), {uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)});
+    rgba.push_back(255);
+  }
+  std::vector<uint32_t> expected, colours;
+  std::string error;
+  ASSERT_TRUE(read_colour_map_png(png_of(SIDE, SIDE, 8, 2, rgb), expected, error)) << error;
+  ASSERT_TRUE(read_colour_map_png(png_of(SIDE, SIDE, 8, 6, rgba), colours, error)) << error;
+  EXPECT_EQ(colours, expected) << "RGBA";
+  ASSERT_TRUE(read_colour_map_png(palette_png(SIDE, SIDE, indices, palette), colours, error)) << error;
+  EXPECT_EQ(colours, expected) << "palette";
+  ASSERT_TRUE(read_colour_map_png(palette_png(SIDE, SIDE, indices, palette, std::vector<uint8_t>(256, 255)), colours,
+                                  error))
+      << error;
+  EXPECT_EQ(colours, expected) << "palette with every colour opaque";
+}
+
 // Every new map passes the strict check, the top layer included: columns at
 // height 63 store their top voxel's colour rather than an empty list.
 TEST(HeightmapImport, ColumnsReachingTheTopLayerStoreTheirTopColour) {
@@ -129,6 +204,55 @@ TEST_P(VoxRoundTrip, KeepsEverySolidVoxelAndEachExposedColourAfterThePalette) {
 INSTANTIATE_TEST_SUITE_P(Export, VoxRoundTrip, ::testing::Values(0, 1, 12345), [](const auto& info) {
   return info.param == 0 ? std::string("Fixture") : "Seed" + std::to_string(info.param);
 });
+
+VxlMap imported_vox(const std::vector<uint8_t>& bytes, FillDown fill, int& filled) {
+  zorv::VoxWorld world;
+  VxlMap imported;
+  std::string error;
+  EXPECT_TRUE(zorv::read_vox(bytes, world, error)) << error;
+  EXPECT_TRUE(zorv::map_from_vox(world, imported, error, fill, &filled)) << error;
+  return imported;
+}
+
+// A surface export is hollow; filled down, its ground comes back as solid as
+// the map's. A full export is left as it is.
+TEST(VoxImport, FillsASurfaceExportDownToTheBottom) {
+  const VxlMap& original = generated_map(1);
+  int filled = -1;
+  const VxlMap full = imported_vox(zorv::export_vox(original, false).bytes, FillDown::when_surface, filled);
+  EXPECT_EQ(filled, 0);
+  EXPECT_TRUE(full.solid == original.solid);
+  const std::vector<uint8_t> surface = zorv::export_vox(original, true).bytes;
+  const VxlMap hollow = imported_vox(surface, FillDown::never, filled);
+  EXPECT_EQ(filled, 0);
+  EXPECT_FALSE(hollow.solid == original.solid);
+  for (const FillDown fill : {FillDown::when_surface, FillDown::always}) {
+    const VxlMap solid = imported_vox(surface, fill, filled);
+    EXPECT_GT(filled, 100000);
+    // Only voxels hidden inside a shell above the ground (canopies, the
+    // fort's thick walls) stay hollow: the ground is whole again.
+    uint64_t invented = 0, missing = 0, total = 0;
+    int unsolid_bottoms = 0;
+    for (int column = 0; column < original.columns(); ++column) {
+      invented += uint64_t(std::popcount(solid.solid[column] & ~original.solid[column]));
+      missing += uint64_t(std::popcount(original.solid[column] & ~solid.solid[column]));
+      total += uint64_t(std::popcount(original.solid[column]));
+      unsolid_bottoms += !(solid.solid[column] >> 63);
+    }
+    EXPECT_EQ(invented, 0u);
+    EXPECT_LT(missing, total / 100) << missing << " of " << total << " voxels missing";
+    EXPECT_EQ(unsolid_bottoms, 0);
+    // Filled voxels that show take their column's lowest exported colour, never black.
+    for (uint32_t colour : solid.colours) ASSERT_NE(colour & 0xffffff, 0u);
+  }
+  // The fixture has a hole in its bottom layer, which --fill closes and the
+  // automatic rule (the fixture is solid inside) keeps.
+  const std::vector<uint8_t> fixture = zorv::export_vox(fixture_map(), false).bytes;
+  EXPECT_TRUE(imported_vox(fixture, FillDown::when_surface, filled).solid == fixture_map().solid);
+  EXPECT_EQ(filled, 0);
+  imported_vox(fixture, FillDown::always, filled);
+  EXPECT_GE(filled, 1);
+}
 
 TEST(VoxExport, FewColoursAreKeptExactly) {
   const zorv::VoxExport vox = zorv::export_vox(fixture_map(), false);

@@ -1,5 +1,7 @@
 #include "maps.h"
 
+#include <png.h>
+
 #include <map>
 #include <mutex>
 
@@ -34,6 +36,34 @@ std::vector<uint8_t> flat_png(int width, int height, int bit_depth, int colour_t
   image.samples.assign(size_t(width) * size_t(height) * size_t(channels) * size_t(bit_depth) / 8,
                        static_cast<uint8_t>(value));
   return zorv::encode_png(image);
+}
+
+std::vector<uint8_t> png_of(int width, int height, int bit_depth, int colour_type, std::vector<uint8_t> samples) {
+  zorv::PngImage image{width, height, bit_depth, colour_type, std::move(samples)};
+  return zorv::encode_png(image);
+}
+
+// Through libpng's simplified writer, which writes a colour-mapped image as a
+// palette PNG (with a transparent-colour chunk when the map has alpha).
+std::vector<uint8_t> palette_png(int width, int height, const std::vector<uint8_t>& indices,
+                                 const std::vector<uint32_t>& colours, const std::vector<uint8_t>& alphas) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = png_uint_32(width);
+  image.height = png_uint_32(height);
+  image.format = alphas.empty() ? PNG_FORMAT_RGB_COLORMAP : PNG_FORMAT_RGBA_COLORMAP;
+  image.colormap_entries = png_uint_32(colours.size());
+  std::vector<uint8_t> colour_map;
+  for (size_t k = 0; k < colours.size(); ++k) {
+    colour_map.insert(colour_map.end(), {uint8_t(colours[k] >> 16), uint8_t(colours[k] >> 8), uint8_t(colours[k])});
+    if (!alphas.empty()) colour_map.push_back(alphas[k]);
+  }
+  png_alloc_size_t size = 0;
+  png_image_write_to_memory(&image, nullptr, &size, 0, indices.data(), 0, colour_map.data());
+  std::vector<uint8_t> bytes(size);
+  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, indices.data(), 0, colour_map.data())) return {};
+  bytes.resize(size);
+  return bytes;
 }
 
 int top_height(const VxlMap& map, int column) {

@@ -81,7 +81,7 @@ TEST_P(BatchSignals, AskTheBatchToStopUnlessIgnored) {
     EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"1.vxl", "16.vxl", "82.vxl"}));
   } else {
     EXPECT_EQ(run.status, 130) << run.err;
-    EXPECT_NE(run.err.find("interrupted: 1 of 3 maps done"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("interrupted: 1 of 3 maps made"), std::string::npos) << run.err;
     EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"1.vxl"}));
   }
   EXPECT_EQ(sha256_of_file(folder.file("1.vxl")), golden_sha256(1));

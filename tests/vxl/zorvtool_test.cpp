@@ -119,6 +119,11 @@ const std::vector<UsageCase> USAGE = {
     {{"fix"}, 2, "", "zorvtool: unknown command 'fix'"},
     {{"--frob"}, 2, "", "zorvtool: unknown option '--frob'"},
     {{"check", "--help"}, 0, "Usage: zorvtool check [OPTION...] FILE...", ""},
+    // An operand is named once, with "..." when it takes several files.
+    {{"check", "--help"}, 0, "  FILE...                     the maps to check; - reads one from standard input", ""},
+    {{"sheet", "--help"}, 0, "  FILE...                     maps to show; - reads one from standard input", ""},
+    {{"import", "--help"}, 0, "  FILE                        a heightmap PNG or a .vox world", ""},
+    {{"import", "x.png", "--colors", "c.png", "-o", "-"}, 1, "", "zorvtool: x.png: cannot read: No such file or directory"},
     {{"check", "-h"}, 0, "  -s,--strict                 warnings make the exit status 1 as well", ""},
     {{"info", "-h"}, 0, "Usage: zorvtool info [OPTION...] FILE", ""},
     {{"help", "render"}, 0, "Usage: zorvtool render [OPTION...] FILE", ""},
@@ -248,7 +253,7 @@ TEST_F(Zorvtool, CheckGoesOnPastABadFileAndFails) {
   EXPECT_EQ(verdicts,
             (std::vector<std::string>{
                 path("broken.vxl") + ": malformed: offset 1, column (0, 0): top start S = 65 is above 64",
-                path("empty.vxl") + ": malformed: offset 0, column (0, 0): file ends after 0 of 262144 columns",
+                path("empty.vxl") + ": the file is empty, not a VXL map",
                 path("missing.vxl") + ": cannot read: No such file or directory",
                 path("fixture.vxl") + ": ok",
             }));
@@ -305,6 +310,35 @@ TEST_F(Zorvtool, FaultsNameTheFileAlike) {
   EXPECT_EQ(result.err, "zorvtool: " + path("no/such/folder.png") + ": cannot write: No such file or directory\n");
 }
 
+// A file of another kind is named as such, with what to do about it.
+TEST_F(Zorvtool, AFileOfAnotherKindIsToldWhatItIs) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* message;
+  };
+  const auto bytes_of = [](const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); };
+  const Case cases[] = {
+      {"cone.png", bytes_of(std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)),
+       "this is a PNG image, not a VXL map (zorvtool import makes a map from a heightmap)"},
+      {"cone.vox", bytes_of(std::string("VOX \x96\0\0\0MAIN", 12)),
+       "this is a MagicaVoxel .vox world, not a VXL map (zorvtool import makes a map from it)"},
+      {"cone.vxl.gz", bytes_of(std::string("\x1f\x8b\x08\0\0\0\0\0", 8)),
+       "this is gzip-compressed data, not a VXL map (gunzip it first)"},
+      {"cone.txt", bytes_of("# -*- coding: utf-8 -*-\nname = 'cone'\n"), "this is a text file, not a VXL map"},
+      {"cone.vxl", {}, "the file is empty, not a VXL map"},
+  };
+  for (const Case& c : cases) {
+    write_bytes(path(c.name), c.bytes);
+    const ToolRun check = run({"check", path(c.name)});
+    EXPECT_EQ(check.status, 1) << c.name;
+    EXPECT_EQ(check.out, path(c.name) + ": " + c.message + "\n");
+    const ToolRun info = run({"info", path(c.name)});
+    EXPECT_EQ(info.status, 1) << c.name;
+    EXPECT_EQ(info.err, "zorvtool: " + path(c.name) + ": " + c.message + "\n");
+  }
+}
+
 TEST_F(Zorvtool, DashReadsTheMapFromStandardInput) {
   const std::string file = path("fixture.vxl");
   const ToolRun from_file = run({"check", file});
@@ -335,7 +369,7 @@ TEST_F(Zorvtool, DashWritesThePictureToStandardOutput) {
 }
 
 // A write that fails says why in the system's words, wherever it goes.
-TEST_F(Zorvtool, AFullDiskOrAClosedPipeIsReportedAsSuch) {
+TEST_F(Zorvtool, AFullDiskIsReportedAsSuch) {
   const std::string file = path("fixture.vxl");
   for (const std::vector<std::string>& words :
        {std::vector<std::string>{"info", file}, {"check", file}, {"render", file, "-o", "-"}}) {
@@ -343,13 +377,33 @@ TEST_F(Zorvtool, AFullDiskOrAClosedPipeIsReportedAsSuch) {
     EXPECT_EQ(result.status, 1) << joined(words);
     EXPECT_EQ(result.err, "zorvtool: standard output: No space left on device\n") << joined(words);
   }
-  int ends[2];
-  ASSERT_EQ(pipe(ends), 0);
-  close(ends[0]);  // nobody reads
-  const ToolRun result = run({"render", file, "-o", "-"}, writing_to_descriptor(ends[1]));
-  close(ends[1]);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "zorvtool: standard output: Broken pipe\n");
+  const ToolRun survey = run({"survey", "1", "-q"}, writing_to("/dev/full"));
+  EXPECT_EQ(survey.status, 1);
+  EXPECT_EQ(survey.err, "zorvtool: cannot write the output: No space left on device\n");
+}
+
+// A reader that has gone (head, a closed pager) is no error: no message, and
+// the status a shell shows for a program that SIGPIPE stopped.
+TEST_F(Zorvtool, AClosedPipeEndsTheRunQuietly) {
+  const std::string file = path("fixture.vxl");
+  for (const std::vector<std::string>& words : {std::vector<std::string>{"info", file},
+                                                {"info", "--json", file},
+                                                {"check", file, file},
+                                                {"render", file, "-o", "-"},
+                                                {"export", file, "--format", "vox", "-o", "-"},
+                                                {"export", file, "--format", "txt", "-o", "-"},
+                                                {"sheet", file, "--tile", "32", "-o", "-"},
+                                                {"survey", "1", "2", "-q", "--json"},
+                                                {"survey", "1", "-q"},
+                                                {"--help"}}) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);  // nobody reads
+    const ToolRun result = run(words, writing_to_descriptor(ends[1]));
+    close(ends[1]);
+    EXPECT_EQ(result.status, 141) << joined(words);
+    EXPECT_EQ(result.err, "") << joined(words);
+  }
 }
 
 // A device the picture is written through is not removed when the write fails.

@@ -167,6 +167,62 @@ async function checkBadSeeds(browser) {
   await page.close();
 }
 
+// A link with several bad values shows every message and makes nothing.
+async function checkSeveralBadValues(browser) {
+  const page = await openPage(browser, `${site}?seed=abc&fort=up&relief=9`);
+  const outcome = await waitForOutcome(page);
+  const { fort, relief } = outcome.settingMessages;
+  report(outcome.seedMessage !== '' && /^fort must be/.test(fort) && /^relief must be/.test(relief) && outcome.sha256 === '',
+    'a link with a bad seed, side and relief shows all three messages', JSON.stringify(outcome));
+  report(await visibleText(page, 'command-line-note') === '', 'no command line while the input is invalid',
+    await visibleText(page, 'command-line-note'));
+  await page.close();
+}
+
+// The footer names the command of the map on show; a bad input greys that map
+// and takes the command away; the seed box selects its text on focus; a map
+// made below the fold is brought into view; the previews say what they show.
+async function checkResultAfterInput(browser) {
+  const page = await openPage(browser, `${site}?seed=7&fort=north&relief=2`);
+  await waitForOutcome(page);
+  const command = () => visibleText(page, 'command-line-note');
+  const expected = 'zorvtool generate 7 -o zorv-7-north-relief2.vxl --fort north --relief 2';
+  report((await command()).endsWith(expected), 'the footer names the command of a map with settings', await command());
+  const labels = await page.evaluate(() => ['top-view', 'iso-view'].map(
+    (id) => document.getElementById(id).getAttribute('aria-label')));
+  report(labels.every((label) => /seed 7 \(--fort north --relief 2\)/.test(label)),
+    'the previews have text alternatives naming the map', JSON.stringify(labels));
+
+  await page.$eval('#seed', (input) => { input.value = 'abc'; });
+  await page.click('#generate');
+  await waitForOutcome(page);
+  const stale = await page.evaluate(() => ({
+    greyed: document.getElementById('result').classList.contains('not-this-map'),
+    note: document.getElementById('stale-note').hidden ? '' : document.getElementById('stale-note').textContent,
+  }));
+  report(stale.greyed && /^Not this map/.test(stale.note.trim()) && await command() === '',
+    'after a bad seed the old map is marked stale and the command is gone', JSON.stringify(stale));
+
+  await page.setViewport({ width: 1280, height: 500 });
+  await page.evaluate(() => window.scrollTo(0, 0));
+  await page.focus('#seed');
+  const selected = await page.$eval('#seed', (input) => input.selectionStart === 0 && input.selectionEnd === input.value.length);
+  report(selected, 'the seed box selects its text on focus');
+  await page.keyboard.type('5');
+  report(await page.$eval('#seed', (input) => input.value) === '5', 'typing replaces the seed');
+  await page.click('#generate');
+  await waitForOutcome(page);
+  const after = await page.evaluate(() => ({
+    greyed: document.getElementById('result').classList.contains('not-this-map'),
+    previewsTop: document.querySelector('.previews').getBoundingClientRect().top,
+    height: window.innerHeight,
+  }));
+  report(!after.greyed && (await command()).endsWith('zorvtool generate 5 -o zorv-5-north-relief2.vxl --fort north --relief 2'),
+    'the next map is no longer stale and names its own command', `${JSON.stringify(after)} ${await command()}`);
+  report(after.previewsTop < after.height, 'previews made below the fold scroll into view', JSON.stringify(after));
+  await page.close();
+}
+
 async function visibleText(page, id) {
   return page.$eval(`#${id}`, (element) =>
     getComputedStyle(element).display !== 'none' && !element.hidden ? element.textContent.trim() : '');
@@ -196,6 +252,8 @@ await withBrowser(async (browser) => {
   await checkTypedSeeds(browser);
   await checkBadSeeds(browser);
   await checkBadSettings(browser);
+  await checkSeveralBadValues(browser);
+  await checkResultAfterInput(browser);
   await checkFailures(browser);
 });
 server.stop();

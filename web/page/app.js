@@ -21,6 +21,7 @@ let pendingRecipe = null;  // what it asked for
 let requestCount = 0;
 let current = null;      // the map on show: its recipe (seed, start regions, settings), file and pictures
 let requestStarted = 0;
+let linkFortError = null;  // a side from a link the select cannot show, until the select is changed
 let ticker = 0;
 const exportRequests = new Map();  // id -> { resolve, reject } of an export on its way
 
@@ -45,7 +46,7 @@ function showError(text) {
 function setBusy(busy) {
   $('generate').disabled = busy;
   $('progress').hidden = !busy;
-  $('result').classList.toggle('stale', busy);
+  $('result').classList.toggle('stale', busy || $('result').classList.contains('not-this-map'));
   document.documentElement.dataset.state = busy ? 'working' : (current ? 'done' : 'idle');
   clearInterval(ticker);
   if (busy) ticker = setInterval(showStage, 100);
@@ -110,7 +111,6 @@ function requestMap(recipe) {
   if (pendingId) return;
   showError('');
   history.replaceState(null, '', linkTo(recipe));
-  showCommandLine(recipe);
   if (!worker) startWorker();
   pendingId = ++requestCount;
   pendingRecipe = recipe;
@@ -120,13 +120,39 @@ function requestMap(recipe) {
   worker.postMessage({ type: 'make', id: pendingId, ...recipe, fortSide: FORT_SIDES.indexOf(recipe.settings.fort) });
 }
 
-// zorvgen makes the usual map only; other settings are the library's.
+// The command that writes the same file: zorvgen for the usual map, zorvtool
+// generate for one with settings (zorvgen takes none). null: none at all.
 function showCommandLine(recipe) {
+  $('command-line-note').hidden = !recipe;
+  if (!recipe) return;
   const words = settingsArguments(recipe.settings);
-  const usual = { ...recipe, settings: DEFAULT_SETTINGS };
-  $('command-line').textContent = `zorvgen -s ${recipe.seed}${recipe.startRegions ? ' -d' : ''} -o ${fileName(usual, 'vxl')}`;
-  $('settings-line').textContent = words;
-  $('settings-line-note').hidden = !words;
+  const file = fileName(recipe, 'vxl');
+  $('command-line').textContent = words
+    ? `zorvtool generate ${recipe.seed} -o ${file}${recipe.startRegions ? ' --start-regions' : ''} ${words}`
+    : `zorvgen -s ${recipe.seed}${recipe.startRegions ? ' -d' : ''} -o ${file}`;
+}
+
+// The result on show no longer matches the fields (they hold a bad value):
+// greyed, and saying so, until the next map is made.
+function markResultStale(stale) {
+  $('result').classList.toggle('not-this-map', stale);
+  $('result').classList.toggle('stale', stale || Boolean(pendingId));
+  $('stale-note').hidden = !stale;
+}
+
+// What a preview shows, for those who cannot see it.
+function describePreviews(recipe) {
+  const words = settingsArguments(recipe.settings);
+  const what = `the map of seed ${recipe.seed}${recipe.startRegions ? ' with its start regions outlined' : ''}${
+    words ? ` (${words})` : ''}`;
+  $('top-view').setAttribute('aria-label', `Top view of ${what}: each column's top voxel, hill-shaded`);
+  $('iso-view').setAttribute('aria-label', `Isometric view of ${what}, from above the high-x, high-y corner`);
+}
+
+// Previews made below the fold are brought up to be seen.
+function bringPreviewsIntoView() {
+  const previews = document.querySelector('.previews');
+  if (previews.getBoundingClientRect().top >= window.innerHeight) $('result').scrollIntoView({ block: 'start' });
 }
 
 // The bytes of one export of a map, made by the worker from the map's file:
@@ -183,7 +209,11 @@ function showMap(map) {
   if (!map.sha256) $('vxl-sha256').textContent = 'unavailable on this address (needs https or localhost)';
   $('share-link').href = linkTo(map.recipe);
   showExportButtons(map);
+  describePreviews(map.recipe);
+  showCommandLine(map.recipe);
+  markResultStale(false);
   $('result').hidden = false;
+  bringPreviewsIntoView();
   if (!performance.getEntriesByName('first-map').length) performance.mark('first-map');
 }
 
@@ -240,7 +270,7 @@ function downloadPicture(canvas, view) {
 
 // The settings in the form, or null after showing what is wrong with them.
 function settingsFromForm() {
-  const fort = readFort($('fort').value);
+  const fort = linkFortError ? { error: linkFortError } : readFort($('fort').value);
   const relief = readSetting('relief', $('relief').value.trim());
   const sea = readSetting('sea', $('sea').value.trim());
   const trees = readSetting('trees', $('trees').value.trim());
@@ -260,7 +290,11 @@ function generateFromForm() {
   showSeedMessage(parsed.error ?? '');
   const settings = settingsFromForm();
   if (parsed.error) $('seed').focus();
-  if (parsed.error || !settings) return;
+  if (parsed.error || !settings) {
+    showCommandLine(null);
+    if (current) markResultStale(true);
+    return;
+  }
   requestMap({ seed: parsed.seed, startRegions: $('start-regions').checked, settings });
 }
 
@@ -317,17 +351,30 @@ function start() {
     if (current) download(new Blob([current.vxl]), fileName(current.recipe, 'vxl'));
   });
   const followers = ['relief', 'sea', 'trees'].map(pairWithSlider);
-  $('fort').addEventListener('change', () => showSettingMessage('fort', ''));
+  $('fort').addEventListener('change', () => {
+    linkFortError = null;
+    showSettingMessage('fort', '');
+  });
+  // Typing a seed replaces the one there; a click keeps the selection the focus made.
+  let justFocused = false;
+  $('seed').addEventListener('focus', () => {
+    $('seed').select();
+    justFocused = true;
+  });
+  $('seed').addEventListener('mouseup', (event) => {
+    if (justFocused) event.preventDefault();
+    justFocused = false;
+  });
   $('download-top').addEventListener('click', () => downloadPicture($('top-view'), 'top'));
   $('download-iso').addEventListener('click', () => downloadPicture($('iso-view'), 'iso'));
 
-  // A shared link: make its map straight away, unless a setting is wrong.
+  // A shared link: make its map straight away, unless something in it is
+  // wrong, when every wrong field says why.
   const query = new URLSearchParams(location.search);
   $('start-regions').checked = query.get('d') === '1';
-  const wrongSide = settingsFromLink(query, followers);
+  linkFortError = settingsFromLink(query, followers);
   $('seed').value = query.get('seed') ?? '1';
-  if (wrongSide) showSettingMessage('fort', wrongSide);
-  else if (query.has('seed')) generateFromForm();
+  if (query.has('seed') || linkFortError) generateFromForm();
   document.documentElement.dataset.state ??= 'idle';
 }
 
