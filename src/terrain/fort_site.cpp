@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "terrain/terrain.h"
+#include "threads/worker_threads.h"
 #include "zorv/layout.hpp"
 
 namespace zorv {
@@ -43,14 +44,12 @@ void relax_lines(uint8_t* first, int step) {
 // growing the site one ring per pass gives, in two passes instead of 64.
 void distance_from_site(uint8_t* fort_distance) {
   constexpr int LINES = 32;
-#pragma omp parallel for schedule(static)
-  for (int x = 0; x < FIELD_SIDE; ++x) {
+  for_each_index(FIELD_SIDE, [&](int x) {
     uint8_t* row = fort_distance + x * FIELD_SIDE;
     for (int y = 0; y < FIELD_SIDE; ++y) row[y] = row[y] != 0 ? 0 : FAR_AWAY;
     relax_lines<1>(row, 1);
-  }
-#pragma omp parallel for schedule(static)
-  for (int y = 0; y < FIELD_SIDE; y += LINES) relax_lines<LINES>(fort_distance + y, FIELD_SIDE);
+  });
+  for_each_index(FIELD_SIDE / LINES, [&](int block) { relax_lines<LINES>(fort_distance + block * LINES, FIELD_SIDE); });
 }
 
 }  // namespace
@@ -74,8 +73,7 @@ void level_fort_site(TerrainFields& fields) {
   uint8_t* fort_distance = fields.fort_distance;
   float* terrain_height = fields.terrain_height;
   distance_from_site(fort_distance);
-#pragma omp parallel for schedule(static)
-  for (int x = 0; x < FIELD_SIDE; ++x) {
+  for_each_index(FIELD_SIDE, [&](int x) {
     const double ramp = fort_ramp_width(x);
     for (int y = 0; y < FIELD_SIDE; ++y) {
       const int i = x * FIELD_SIDE + y;
@@ -86,7 +84,7 @@ void level_fort_site(TerrainFields& fields) {
       if (n == FAR_AWAY || !(share < 1)) continue;
       terrain_height[i] = static_cast<float>(std::pow(static_cast<float>(share), 0.7) * terrain_height[i]);
     }
-  }
+  });
 }
 
 void terrace_fort_floor(TerrainFields& fields) {
@@ -106,13 +104,12 @@ void scale_relief(TerrainFields& fields, double relief) {
   // straight blend. Each height is multiplied in double and stored as a float,
   // then held at the ceiling, itself a float.
   const double excess = relief - 1;
-#pragma omp parallel for schedule(static)
-  for (int i = 0; i < FIELD_SIZE; ++i) {
+  for_each_index(FIELD_SIZE, [&](int i) {
     const int n = std::min<int>(fields.fort_distance[i], RAMP_REACH);
     const double k = 1 + excess * n / RAMP_REACH;
     const float h = static_cast<float>(fields.terrain_height[i] * k);
     fields.terrain_height[i] = std::min(h, SCALED_RELIEF_CEILING);
-  }
+  });
 }
 
 }  // namespace zorv
