@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "export/export.h"
+#include "threads/worker_threads.h"
 #include "vxl/vxl.h"
 
 namespace zorv {
@@ -46,6 +47,13 @@ SeedWorker map_file_worker(const MapFileSettings& settings) {
   options.threads = 1;  // the jobs are the parallelism; N jobs must not start N x all-cores threads
   return [map, options, settings](std::uint64_t, std::int32_t seed) {
     SeedOutcome outcome;
+    // The encoder's threads keep to the job's share as well.
+    const WorkerThreads share(options.threads);
+    if (!share) {
+      outcome.error = std::make_error_code(std::errc::not_enough_memory).message();
+      outcome.out_of_memory = true;
+      return outcome;
+    }
     const std::string target = seed_file_name(settings.pattern, seed);
     if (settings.skip_existing && holds_complete_map(target)) {
       outcome.skipped = true;
@@ -53,8 +61,10 @@ SeedWorker map_file_worker(const MapFileSettings& settings) {
     }
     if (const std::error_code error = generate_into(*map, seed, options)) {
       outcome.error = error.message();
+      outcome.out_of_memory = error == std::errc::not_enough_memory;
     } else if (const std::error_code error = write_vxl(*map, target)) {
       outcome.error = target + ": cannot write: " + error.message();
+      outcome.out_of_memory = error == std::errc::not_enough_memory;
     } else if (settings.server_txt) {
       const std::string txt = server_txt_path(target);
       if (const std::error_code error =

@@ -418,3 +418,56 @@ TEST_F(BatchCommands, SheetOfSeedsAndFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+struct LimitedBatch {
+  const char* name;
+  std::vector<std::string> words;  // after the command; out/ is the run's folder for files
+};
+
+class BatchUnderAMemoryLimit : public BatchCommands, public testing::WithParamInterface<LimitedBatch> {
+ protected:
+  // Four jobs' maps do not fit in this address space, one does.
+  ToolRun limited(const std::vector<std::string>& words) {
+    std::vector<std::string> shell{"-c", "ulimit -v 300000; exec \"$0\" \"$@\"", ZORVTOOL_PATH};
+    shell.insert(shell.end(), words.begin(), words.end());
+    return finish(start("/bin/sh", shell));
+  }
+};
+
+// Jobs that run out of memory leave; their seeds go to the jobs that remain,
+// and every seed comes out as without a limit.
+TEST_P(BatchUnderAMemoryLimit, DropsJobsAndMakesEverySeed) {
+  if (ZORV_SANITIZED) GTEST_SKIP() << "memory limits break sanitizers";
+  std::vector<std::string> words = GetParam().words;
+  for (std::string& word : words)
+    if (word.rfind("out/", 0) == 0) word = path("limited/" + word.substr(4));
+  ASSERT_EQ(mkdir(path("limited").c_str(), 0755), 0);
+  const ToolRun run = limited(words);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("zorvtool: warning: out of memory: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(" of 4 jobs kept running\n"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("failed"), std::string::npos) << run.err;
+
+  words = GetParam().words;
+  for (std::string& word : words)
+    if (word.rfind("out/", 0) == 0) word = path("free/" + word.substr(4));
+  ASSERT_EQ(mkdir(path("free").c_str(), 0755), 0);
+  const ToolRun free = tool(words);
+  ASSERT_EQ(free.status, 0) << free.err;
+  EXPECT_EQ(free.err, "") << "a warning although no job was dropped";
+  EXPECT_EQ(run.out, free.out);
+  EXPECT_EQ(folder("limited"), folder("free"));
+  for (const std::string& name : folder("free"))
+    EXPECT_EQ(read_bytes(path("limited/" + name)), read_bytes(path("free/" + name))) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, BatchUnderAMemoryLimit,
+    testing::Values(LimitedBatch{"generate", {"generate", "1-6", "-o", "out/{seed}.vxl", "--txt", "-j", "4", "-q"}},
+                    LimitedBatch{"survey", {"survey", "1-6", "-j", "4", "-q"}},
+                    LimitedBatch{"sheet", {"sheet", "--seeds", "1-6", "--tile", "48", "-o", "out/s.png", "-j", "4", "-q"}}),
+    [](const testing::TestParamInfo<LimitedBatch>& info) { return std::string(info.param.name); });
+
+}  // namespace
