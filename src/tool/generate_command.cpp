@@ -69,7 +69,8 @@ void add_generate_command(CommandLine& commands) {
   generate.add_flag("--start-regions", arguments->files.options.start_regions,
                     "paint the outlines of the two start regions (zorvgen -d)");
   generate.add_flag("--skip-existing", arguments->files.skip_existing,
-                    "leave a target that already holds a complete map alone (decoded to check)");
+                    "leave a target that already holds a complete map alone (decoded to check; with --txt, "
+                    "only if its .txt is there as this run writes it)");
   generate.add_flag("--txt", arguments->files.server_txt,
                     "also write the servers' metadata file beside each map (zorv-7.vxl: zorv-7.txt), naming the "
                     "seed and the settings");

@@ -155,6 +155,25 @@ TEST_F(BatchCommands, SkipExistingLeavesCompleteMapsAndRemakesBrokenOnes) {
   EXPECT_EQ(sha256_of_file(path("16.vxl")), golden(16).sha256);
 }
 
+// With --txt a seed counts as done only when its .txt is there as well and
+// holds what the run writes: a rerun completes a run that failed on a .txt.
+TEST_F(BatchCommands, SkipExistingWithTxtRemakesAMissingOrBrokenTxt) {
+  ASSERT_EQ(tool({"generate", "1,5,16", "-o", path("{seed}.vxl"), "--txt", "-q"}).status, 0);
+  const std::string whole_txt = read_text(path("5.txt"));
+  struct stat before{};
+  stat(path("1.vxl").c_str(), &before);
+  ASSERT_EQ(unlink(path("16.txt").c_str()), 0);
+  write_text(path("5.txt"), whole_txt.substr(0, whole_txt.size() / 2));
+  const ToolRun run = tool({"generate", "1,5,16", "-o", path("{seed}.vxl"), "--txt", "--skip-existing", "-q"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  struct stat after{};
+  stat(path("1.vxl").c_str(), &after);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // complete with its .txt: left alone
+  EXPECT_EQ(read_text(path("5.txt")), whole_txt);
+  EXPECT_NE(read_text(path("16.txt")).find("from seed 16"), std::string::npos);
+  EXPECT_EQ(sha256_of_file(path("16.vxl")), golden(16).sha256);
+}
+
 // The second map's target is a pipe: once zorvtool opens it, it is in the
 // middle of that map, which is when the signal comes.
 TEST_F(BatchCommands, InterruptedGenerateLeavesWholeMapsAndNoTemporaryFile) {
