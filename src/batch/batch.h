@@ -60,6 +60,7 @@ struct BatchSummary {
   std::uint64_t failed = 0;
   bool stopped = false;    // interrupted before every seed was started
   bool output_failed = false;
+  int output_errno = 0;  // why the output failed, as the first failed write said
   bool ok() const { return failed == 0 && !stopped && !output_failed; }
 };
 

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -120,7 +122,8 @@ class BatchState {
       progress_.message("zorvtool: warning: out of memory: " + std::to_string(jobs_running_at_end_) + " of " +
                         std::to_string(jobs_asked_) + " jobs kept running");
     progress_.finish();
-    if (settings_.output && std::fflush(settings_.output) != 0) summary_.output_failed = true;
+    errno = 0;
+    if (settings_.output && std::fflush(settings_.output) != 0) output_failed();
     return summary_;
   }
 
@@ -130,9 +133,16 @@ class BatchState {
     for (auto it = pending_.begin(); it != pending_.end() && it->first == written_; it = pending_.erase(it)) {
       ++written_;
       if (!settings_.output || it->second.empty()) continue;
+      errno = 0;
       if (std::fwrite(it->second.data(), 1, it->second.size(), settings_.output) != it->second.size())
-        summary_.output_failed = true;
+        output_failed();
     }
+  }
+
+  // The first reason is kept: the stream reports later failures without one.
+  void output_failed() {
+    if (!summary_.output_failed) summary_.output_errno = errno ? errno : EIO;
+    summary_.output_failed = true;
   }
 
   const SeedList& seeds_;
@@ -202,7 +212,7 @@ std::string batch_summary_text(const BatchSummary& summary, const char* unit) {
   const std::string made = std::to_string(summary.done) + " of " + std::to_string(summary.total) + " " + unit;
   if (summary.stopped) return "interrupted: " + made + " done";
   if (summary.failed) return std::to_string(summary.failed) + " failed, " + made + " done";
-  if (summary.output_failed) return "cannot write the output";
+  if (summary.output_failed) return std::string("standard output: ") + std::strerror(summary.output_errno);
   return "";
 }
 

@@ -73,7 +73,8 @@ int run_survey(SurveyArguments& arguments) {
   const BatchSummary summary = run_batch(seeds, batch, [&arguments] { return survey_worker(arguments); });
   const std::string closing = batch_summary_text(summary, batch.unit);
   if (!closing.empty()) std::fprintf(stderr, "zorvtool: %s\n", closing.c_str());
-  if (!standard_output_written()) return EXIT_BAD_FILE;
+  // A failed output has been reported with its reason already.
+  if (summary.output_failed || !standard_output_written()) return EXIT_BAD_FILE;
   if (summary.stopped) return EXIT_INTERRUPTED;
   return summary.ok() ? 0 : EXIT_BAD_FILE;
 }

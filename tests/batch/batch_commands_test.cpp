@@ -174,6 +174,21 @@ TEST_F(BatchCommands, SkipExistingWithTxtRemakesAMissingOrBrokenTxt) {
   EXPECT_EQ(sha256_of_file(path("16.vxl")), golden(16).sha256);
 }
 
+// An output that cannot be written is reported with the reason the system gave.
+TEST_F(BatchCommands, SurveyNamesWhyItsOutputFailed) {
+  struct Case {
+    const char* redirection;
+    const char* message;
+  };
+  for (const Case& c : {Case{">/dev/full", "zorvtool: standard output: No space left on device\n"},
+                        Case{">&-", "zorvtool: standard output: Bad file descriptor\n"}}) {
+    const std::string script = std::string("exec \"$0\" survey 1-3 -q ") + c.redirection;
+    const ToolRun run = finish(start("/bin/sh", {"-c", script, ZORVTOOL_PATH}));
+    EXPECT_EQ(run.status, 1) << c.redirection;
+    EXPECT_EQ(run.err, c.message) << c.redirection;
+  }
+}
+
 // The second map's target is a pipe: once zorvtool opens it, it is in the
 // middle of that map, which is when the signal comes.
 TEST_F(BatchCommands, InterruptedGenerateLeavesWholeMapsAndNoTemporaryFile) {
