@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "export/export.h"
+#include "text/printable_name.h"
 #include "threads/worker_threads.h"
 #include "vxl/vxl.h"
 
@@ -81,11 +82,11 @@ SeedWorker map_file_worker(const MapFileSettings& settings) {
       outcome.error = error.message();
       outcome.out_of_memory = error == std::errc::not_enough_memory;
     } else if (const std::error_code error = write_vxl(*map, target)) {
-      outcome.error = target + ": cannot write: " + error.message();
+      outcome.error = printable_name(target) + ": cannot write: " + error.message();
       outcome.out_of_memory = error == std::errc::not_enough_memory;
     } else if (settings.server_txt) {
       if (const std::error_code error = write_file_bytes(txt, txt_bytes))
-        outcome.error = txt + ": cannot write: " + error.message();
+        outcome.error = printable_name(txt) + ": cannot write: " + error.message();
     }
     return outcome;
   };

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "text/printable_name.h"
 #include "tool/tool.h"
 #include "vxl/vxl_check.h"
 #include "zorv/settings.hpp"
@@ -34,13 +35,14 @@ bool check_file(const std::string& path, bool strict, FortSide side) {
   VxlMap map;
   uint64_t file_bytes = 0;
   std::string message;
+  const std::string name = printable_name(path);
   if (!load_map(path, map, file_bytes, message)) {
-    std::printf("%s: %s\n", path.c_str(), message.c_str());
+    std::printf("%s: %s\n", name.c_str(), message.c_str());
     return false;
   }
-  std::printf("%s: ok\n", path.c_str());
+  std::printf("%s: ok\n", name.c_str());
   const std::vector<std::string> warnings = vxl_warning_texts(vxl_check(map, side));
-  for (const std::string& warning : warnings) std::printf("%s: warning: %s\n", path.c_str(), warning.c_str());
+  for (const std::string& warning : warnings) std::printf("%s: warning: %s\n", name.c_str(), warning.c_str());
   return !(strict && !warnings.empty());
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "export/export.h"
+#include "text/printable_name.h"
 #include "tool/settings_options.h"
 #include "zorv/settings.hpp"
 #include "tool/tool.h"
@@ -81,7 +82,7 @@ int run_export(const ExportArguments& arguments) {
   uint64_t file_bytes = 0;
   std::string message;
   if (!load_map(arguments.map, map, file_bytes, message)) {
-    std::fprintf(stderr, "zorvtool export: %s: %s\n", arguments.map.c_str(), message.c_str());
+    std::fprintf(stderr, "zorvtool export: %s: %s\n", printable_name(arguments.map).c_str(), message.c_str());
     return EXIT_BAD_FILE;
   }
   std::vector<uint8_t> bytes;

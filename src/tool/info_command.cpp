@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "text/printable_name.h"
 #include "tool/tool.h"
 #include "vxl/vxl_stats.h"
 
@@ -41,7 +42,7 @@ std::string json_string(const std::string& text) {
 }
 
 void print_text(const std::string& path, uint64_t file_bytes, const VxlStats& stats) {
-  std::printf("file: %s\n", path.c_str());
+  std::printf("file: %s\n", printable_name(path).c_str());
   std::printf("size: %llu bytes\n", static_cast<unsigned long long>(file_bytes));
   std::printf("columns: %llu (%d x %d)\n", static_cast<unsigned long long>(stats.columns), VXL_DEFAULT_SIZE,
               VXL_DEFAULT_SIZE);

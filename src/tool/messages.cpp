@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "text/printable_name.h"
 #include "tool/tool.h"
 
 namespace zorv {
@@ -13,7 +14,7 @@ std::string display_name(const std::string& path, const char* stream) {
 }
 
 void report_file_error(const std::string& file, const std::string& message) {
-  std::fprintf(stderr, "zorvtool: %s: %s\n", file.c_str(), message.c_str());
+  std::fprintf(stderr, "zorvtool: %s: %s\n", printable_name(file).c_str(), message.c_str());
 }
 
 int report_usage_error(const std::string& command, const std::string& message) {

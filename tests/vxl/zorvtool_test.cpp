@@ -254,6 +254,20 @@ TEST_F(Zorvtool, CheckGoesOnPastABadFileAndFails) {
             }));
 }
 
+// A name with control characters is shown with C escapes, so that it cannot
+// end its line and forge a verdict for another file.
+TEST_F(Zorvtool, NamesWithControlCharactersAreEscapedInTextOutput) {
+  const std::string forged = path("x\nother.vxl: ok\t\x1b");
+  const std::string shown = path("x\\nother.vxl: ok\\t\\x1b");
+  write_bytes(forged, *fixture_);
+  ToolRun result = run({"check", forged});
+  EXPECT_EQ(result.out.substr(0, result.out.find('\n')), shown + ": ok");
+  EXPECT_EQ(result.out.find(path("x") + "\n"), std::string::npos) << result.out;
+  EXPECT_NE(run({"info", forged}).out.find("file: " + shown + "\n"), std::string::npos);
+  result = run({"info", forged + "\r"});
+  EXPECT_EQ(result.err, "zorvtool: " + shown + "\\r: cannot read: No such file or directory\n");
+}
+
 TEST_F(Zorvtool, CheckRefusesASparseTwoGigabyteFileQuickly) {
   const std::string huge = path("huge.vxl");
   ASSERT_EQ(std::system(("truncate -s 2G '" + huge + "'").c_str()), 0);
