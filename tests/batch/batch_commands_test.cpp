@@ -189,6 +189,46 @@ TEST_F(BatchCommands, SurveyNamesWhyItsOutputFailed) {
   }
 }
 
+// A list is refused before any map is made when its maps cannot fit in the
+// target's file system, naming what they need and what is free.
+TEST_F(BatchCommands, GenerateRefusesAListThatCannotFit) {
+  ASSERT_EQ(mkdir(path("maps").c_str(), 0755), 0);
+  const ToolRun huge = tool({"generate", "-2147483648-2147483647", "-o", path("maps/g-{seed}.vxl")});
+  EXPECT_EQ(huge.status, 1);
+  const std::string start = "zorvtool: " + path("maps") + ": 4294967296 maps need up to 13.7 PB, more than the ";
+  EXPECT_EQ(huge.err.substr(0, start.size()), start) << huge.err;
+  EXPECT_NE(huge.err.find(" free there (--no-space-check skips this check)\n"), std::string::npos) << huge.err;
+  EXPECT_EQ(folder("maps"), std::set<std::string>{});
+}
+
+// On a small file system: three maps do not fit in 8 MB, two do; with
+// --skip-existing the maps already there need no room; --no-space-check
+// writes until the disk is full.
+TEST_F(BatchCommands, TheSpaceCheckCountsTheMapsToWrite) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a tmpfs";
+  ASSERT_EQ(mkdir(path("small").c_str(), 0755), 0);
+  if (std::system(("mount -t tmpfs -o size=8m tmpfs '" + path("small") + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs here";
+  struct Unmount {
+    std::string point;
+    ~Unmount() { std::system(("umount '" + point + "'").c_str()); }
+  } unmount{path("small")};
+  const ToolRun three = tool({"generate", "1,16,82", "-o", path("small/{seed}.vxl"), "-q"});
+  EXPECT_EQ(three.status, 1);
+  EXPECT_EQ(three.err, "zorvtool: " + path("small") +
+                           ": 3 maps need up to 9.6 MB, more than the 8.4 MB free there (--no-space-check skips "
+                           "this check)\n");
+  EXPECT_EQ(folder("small"), std::set<std::string>{});
+  const ToolRun two = tool({"generate", "1,16", "-o", path("small/{seed}.vxl"), "-q"});
+  EXPECT_EQ(two.status, 0) << two.err;
+  const ToolRun rest = tool({"generate", "1,16,82", "-o", path("small/{seed}.vxl"), "--skip-existing", "-q"});
+  EXPECT_EQ(rest.status, 0) << rest.err;
+  EXPECT_EQ(sha256_of_file(path("small/82.vxl")), golden(82).sha256);
+  const ToolRun unchecked = tool({"generate", "4-6", "-o", path("small/{seed}.vxl"), "--no-space-check", "-q"});
+  EXPECT_EQ(unchecked.status, 1);
+  EXPECT_NE(unchecked.err.find("No space left on device"), std::string::npos) << unchecked.err;
+}
+
 // The second map's target is a pipe: once zorvtool opens it, it is in the
 // middle of that map, which is when the signal comes.
 TEST_F(BatchCommands, InterruptedGenerateLeavesWholeMapsAndNoTemporaryFile) {
