@@ -25,7 +25,7 @@ std::mutex team_start_lock;
 // first allocation may map while this one starts its threads.
 constexpr std::size_t TEAM_HEADROOM = std::size_t(80) << 20;
 // What the caller alone needs beyond its own allocations: the runtime's
-// bookkeeping, and an arena for a thread that has not allocated yet.
+// bookkeeping for the thread, which it cannot do without.
 constexpr std::size_t CALLER_HEADROOM = std::size_t(1) << 20;
 
 // Address space only, never touched.
@@ -38,16 +38,19 @@ bool address_space_free(std::size_t bytes) {
 
 }  // namespace
 
-WorkerThreads::WorkerThreads(int share) : previous_(omp_get_max_threads()) {
-  // Inside another parallel region the loops run on their own thread.
-  if (omp_in_parallel()) return;
-  const int wanted = std::min(share > 0 ? share : automatic_thread_count(), previous_);
+WorkerThreads::WorkerThreads(int share) {
   const std::lock_guard lock(team_start_lock);
-  count_ = wanted > 1 ? creatable_thread_count(wanted, TEAM_HEADROOM) : 1;
+  // Before the first call to the runtime, which may have to set up its own
+  // state for this thread.
   if (!address_space_free(CALLER_HEADROOM)) {
     count_ = 0;
     return;
   }
+  previous_ = omp_get_max_threads();
+  // Inside another parallel region the loops run on their own thread.
+  if (omp_in_parallel()) return;
+  const int wanted = std::min(share > 0 ? share : automatic_thread_count(), previous_);
+  count_ = wanted > 1 ? creatable_thread_count(wanted, TEAM_HEADROOM) : 1;
   if (count_ != previous_) omp_set_num_threads(count_);
   // Started here, under the lock, right after they were counted: the loops
   // that follow with the same count reuse these threads and make none.

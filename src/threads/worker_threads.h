@@ -45,7 +45,7 @@ inline int loop_thread_count() {
 
 // body(i) for every i in [0, end), split in equal blocks as
 // `omp parallel for schedule(static)` splits them, on loop_thread_count()
-// threads; on the caller alone, without calling the runtime, when that is 1.
+// threads; on the caller alone, without a parallel region, when that is 1.
 // Call it under a WorkerThreads: outside one, the count is the runtime's default.
 template <typename Body>
 void for_each_index(int end, const Body& body) {
