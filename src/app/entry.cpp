@@ -14,6 +14,7 @@
 #include "app/options.h"
 #include "app/standard_output.h"
 #include "interrupt/interrupts.h"
+#include "text/printable_name.h"
 #include "threads/threads.h"
 #include "zorv/generator.hpp"
 
@@ -110,7 +111,8 @@ int zorvgen_run(int argc, char** argv, int32_t default_seed) {
   for (const std::string& warning : warnings) std::fprintf(stderr, "zorvgen: warning: %s\n", warning.c_str());
   // A map written to standard output must not carry the status lines.
   FILE* status = is_standard_output(settings.output_file_name) ? stderr : stdout;
-  std::fprintf(status, "Generating to '%s' using seed '%d'\n", settings.output_file_name.c_str(), settings.seed);
+  const std::string shown_name = zorv::printable_name(settings.output_file_name);
+  std::fprintf(status, "Generating to '%s' using seed '%d'\n", shown_name.c_str(), settings.seed);
   zorv::Options options;
   options.start_regions = settings.draw_start_regions != 0;
   std::error_code error;
@@ -129,7 +131,7 @@ int zorvgen_run(int argc, char** argv, int32_t default_seed) {
     if (error == std::errc::not_enough_memory)
       std::fprintf(stderr, "zorvgen: out of memory\n");
     else
-      std::fprintf(stderr, "zorvgen: cannot write '%s': %s\n", settings.output_file_name.c_str(),
+      std::fprintf(stderr, "zorvgen: cannot write '%s': %s\n", shown_name.c_str(),
                    error.message().c_str());
     return 1;
   }

@@ -28,6 +28,9 @@ struct SeedOutcome {
   std::string error;
   std::string output;
   bool skipped = false;
+  // The job ran out of memory: it leaves the batch and the seed goes to the
+  // jobs that remain (the error counts only when no other job is left).
+  bool out_of_memory = false;
 };
 
 // Works on one seed at a time; each job thread has its own, made by the
@@ -59,8 +62,9 @@ struct BatchSummary {
 
 // Runs the worker on every seed (runs_per_seed times), in parallel, reporting each failure as
 // "zorvtool: seed S: error" on standard error as it happens.
-// make_worker may throw std::bad_alloc; a job that cannot get its worker
-// leaves its seeds to the others.
+// make_worker may throw std::bad_alloc; a job that cannot get its worker, or
+// whose seed runs out of memory (std::bad_alloc or out_of_memory), leaves its
+// seeds to the others, and the batch warns how many jobs kept running.
 BatchSummary run_batch(const SeedList& seeds, const BatchSettings& settings,
                        const std::function<SeedWorker()>& make_worker);
 

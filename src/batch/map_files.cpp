@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "export/export.h"
+#include "text/printable_name.h"
+#include "threads/worker_threads.h"
 #include "vxl/vxl.h"
 
 namespace zorv {
@@ -33,6 +35,18 @@ bool holds_complete_map(const std::string& path) {
   return vxl_decode(bytes.data(), bytes.size(), VXL_DEFAULT_SIZE, VXL_DEFAULT_SIZE, map, fault);
 }
 
+namespace {
+
+// True if the file holds exactly these bytes (read up to one byte more).
+bool holds_bytes(const std::string& path, const std::vector<uint8_t>& expected) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  bool too_large = false;
+  return vxl_read_file(path, expected.size() + 1, bytes, error, too_large) && bytes == expected;
+}
+
+}  // namespace
+
 std::string server_txt_path(const std::string& map_path) {
   const size_t slash = map_path.rfind('/');
   const size_t dot = map_path.rfind('.');
@@ -46,20 +60,33 @@ SeedWorker map_file_worker(const MapFileSettings& settings) {
   options.threads = 1;  // the jobs are the parallelism; N jobs must not start N x all-cores threads
   return [map, options, settings](std::uint64_t, std::int32_t seed) {
     SeedOutcome outcome;
+    // The encoder's threads keep to the job's share as well.
+    const WorkerThreads share(options.threads);
+    if (!share) {
+      outcome.error = std::make_error_code(std::errc::not_enough_memory).message();
+      outcome.out_of_memory = true;
+      return outcome;
+    }
     const std::string target = seed_file_name(settings.pattern, seed);
-    if (settings.skip_existing && holds_complete_map(target)) {
+    const std::string txt = server_txt_path(target);
+    const std::vector<uint8_t> txt_bytes =
+        settings.server_txt ? zorv::server_txt(map_name_from_path(txt), seed, settings.options)
+                            : std::vector<uint8_t>{};
+    // Skipped only when everything this run writes is there: a run that
+    // failed on the .txt is completed by the next one.
+    if (settings.skip_existing && holds_complete_map(target) && (!settings.server_txt || holds_bytes(txt, txt_bytes))) {
       outcome.skipped = true;
       return outcome;
     }
     if (const std::error_code error = generate_into(*map, seed, options)) {
       outcome.error = error.message();
+      outcome.out_of_memory = error == std::errc::not_enough_memory;
     } else if (const std::error_code error = write_vxl(*map, target)) {
-      outcome.error = target + ": cannot write: " + error.message();
+      outcome.error = printable_name(target) + ": cannot write: " + error.message();
+      outcome.out_of_memory = error == std::errc::not_enough_memory;
     } else if (settings.server_txt) {
-      const std::string txt = server_txt_path(target);
-      if (const std::error_code error =
-              write_file_bytes(txt, zorv::server_txt(map_name_from_path(txt), seed, settings.options)))
-        outcome.error = txt + ": cannot write: " + error.message();
+      if (const std::error_code error = write_file_bytes(txt, txt_bytes))
+        outcome.error = printable_name(txt) + ": cannot write: " + error.message();
     }
     return outcome;
   };

@@ -19,6 +19,8 @@ struct MapFileSettings {
   std::string pattern;
   // Whatever the maps are made with; threads is ignored (each job uses one).
   Options options;
+  // Leaves a seed alone whose map is complete and, with server_txt, whose
+  // .txt holds what this run would write.
   bool skip_existing = false;
   // Also writes the servers' metadata file beside each map (its name with the
   // extension .txt), naming the seed and the settings.

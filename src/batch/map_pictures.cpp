@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "threads/worker_threads.h"
+
 namespace zorv {
 
 VxlMap decoded_map(const Map& map) {
@@ -23,8 +25,16 @@ SeedWorker seed_tile_worker(const SeedPictureSettings& settings, std::vector<She
     SeedOutcome outcome;
     SheetTile& tile = tiles[index];
     tile.label = std::to_string(seed);
+    // The encoder's threads keep to the job's share as well.
+    const WorkerThreads share(options.threads);
+    if (!share) {
+      outcome.error = std::make_error_code(std::errc::not_enough_memory).message();
+      outcome.out_of_memory = true;
+      return outcome;
+    }
     if (const std::error_code error = generate_into(*map, seed, options)) {
       tile.error = outcome.error = error.message();
+      outcome.out_of_memory = error == std::errc::not_enough_memory;
       return outcome;
     }
     VxlMap decoded = decoded_map(*map);

@@ -1,7 +1,7 @@
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <new>
@@ -26,10 +26,78 @@ class BatchState {
   }
 
   // The next piece of work's position, or false when all are handed out or a stop was asked for.
+  // A seed given back by a job that ran out of memory comes first; while a
+  // leaving job has yet to give its seed back, the last pieces wait for it.
   bool next(std::uint64_t& index) {
-    if (batch_stop_requested() || output_reader_gone_) return false;
-    index = next_.fetch_add(1);
-    return index < total_;
+    if (batch_stop_requested()) return false;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      if (output_reader_gone_) return false;
+      if (!given_back_.empty()) {
+        index = given_back_.back();
+        given_back_.pop_back();
+        return true;
+      }
+      if (next_ < total_) {
+        index = next_++;
+        return true;
+      }
+      if (leaving_ == 0) return false;
+      returned_.wait(lock);
+    }
+  }
+
+  // Jobs are counted before any starts, so that none finishes while others are yet to begin.
+  void jobs_asked(int count) {
+    jobs_asked_ = count;
+    jobs_running_ = count;
+    jobs_running_at_end_ = count;
+  }
+
+  // A job out of memory on a piece of work leaves if another job remains to
+  // take it over; the last one keeps going and the piece fails.
+  bool leave_for_lack_of_memory() {
+    const std::lock_guard lock(mutex_);
+    if (jobs_running_ < 2) return false;
+    --jobs_running_;
+    --jobs_running_at_end_;
+    ++leaving_;
+    return true;
+  }
+
+  // After the leaving job let go of its memory, so that the next one finds it free.
+  void give_back(std::uint64_t index) {
+    {
+      const std::lock_guard lock(mutex_);
+      given_back_.push_back(index);
+      --leaving_;
+    }
+    returned_.notify_all();
+  }
+
+  void job_finished() {
+    const std::lock_guard lock(mutex_);
+    --jobs_running_;
+  }
+
+  // Workers are made one at a time: memory short for all of them goes
+  // whole to the first few instead of in parts to every one. Empty, and the
+  // job dropped, when there is no memory for one.
+  SeedWorker make_worker(const std::function<SeedWorker()>& make) {
+    const std::lock_guard lock(making_workers_);
+    try {
+      return make();
+    } catch (const std::bad_alloc&) {
+      job_dropped();
+      return {};
+    }
+  }
+
+  // A job that never ran (no thread, or no memory for its worker).
+  void job_dropped() {
+    const std::lock_guard lock(mutex_);
+    --jobs_running_;
+    --jobs_running_at_end_;
   }
 
   std::int32_t seed(std::uint64_t index) const { return seeds_.at(index / settings_.runs_per_seed); }
@@ -48,22 +116,17 @@ class BatchState {
     progress_.advance();
   }
 
-  void job_failed(const std::string& error) {
-    const std::lock_guard lock(mutex_);
-    if (job_error_.empty()) {
-      job_error_ = error;
-      progress_.message("zorvtool: a job could not start: " + error);
-    }
-  }
-
   BatchSummary finish() {
     summary_.stopped = batch_stop_requested() && summary_.done + summary_.failed < summary_.total;
     if (!summary_.stopped && !output_reader_gone_)
       summary_.failed = summary_.total - summary_.done;  // seeds no job could take
+    if (jobs_running_at_end_ < jobs_asked_)
+      progress_.message("zorvtool: warning: out of memory: " + std::to_string(jobs_running_at_end_) + " of " +
+                        std::to_string(jobs_asked_) + " jobs kept running");
     // A closing message tells how the batch ended instead of a last progress line.
     progress_.finish(summary_.failed == 0 && !summary_.stopped && summary_.skipped == 0);
     errno = 0;
-    if (settings_.output && std::fflush(settings_.output) != 0) output_failed(errno);
+    if (settings_.output && std::fflush(settings_.output) != 0) output_failed();
     return summary_;
   }
 
@@ -75,48 +138,59 @@ class BatchState {
       if (!settings_.output || it->second.empty()) continue;
       errno = 0;
       if (std::fwrite(it->second.data(), 1, it->second.size(), settings_.output) != it->second.size())
-        output_failed(errno);
+        output_failed();
     }
   }
 
+  // The first reason is kept: the stream reports later failures without one.
   // Once the output's reader has gone (EPIPE) no more work is started.
-  void output_failed(int error) {
+  void output_failed() {
+    const int error = errno ? errno : EIO;
+    if (!summary_.output_failed) summary_.output_error = error;
     summary_.output_failed = true;
-    if (summary_.output_error == 0) summary_.output_error = error ? error : EIO;
     if (error == EPIPE) output_reader_gone_ = true;
   }
 
   const SeedList& seeds_;
   const BatchSettings& settings_;
   const std::uint64_t total_;
-  std::atomic<std::uint64_t> next_{0};
-  std::atomic<bool> output_reader_gone_{false};
+  std::uint64_t next_ = 0;
+  bool output_reader_gone_ = false;  // under mutex_, as the outputs are written
   std::mutex mutex_;
+  std::mutex making_workers_;
   Progress progress_;
   BatchSummary summary_;
   std::map<std::uint64_t, std::string> pending_;
   std::uint64_t written_ = 0;
-  std::string job_error_;
+  std::vector<std::uint64_t> given_back_;
+  std::condition_variable returned_;
+  int leaving_ = 0;
+  int jobs_asked_ = 0;
+  int jobs_running_ = 0;
+  int jobs_running_at_end_ = 0;
 };
 
 void run_job(BatchState& state, const std::function<SeedWorker()>& make_worker) {
-  SeedWorker worker;
-  try {
-    worker = make_worker();
-  } catch (const std::bad_alloc&) {
-    state.job_failed("out of memory");
-    return;
-  }
+  SeedWorker worker = state.make_worker(make_worker);
+  if (!worker) return;
   std::uint64_t index = 0;
   while (state.next(index)) {
     SeedOutcome outcome;
     try {
       outcome = worker(index, state.seed(index));
     } catch (const std::bad_alloc&) {
-      outcome.error = "out of memory";
+      outcome = SeedOutcome{};
+      outcome.error = std::make_error_code(std::errc::not_enough_memory).message();
+      outcome.out_of_memory = true;
+    }
+    if (outcome.out_of_memory && state.leave_for_lack_of_memory()) {
+      worker = nullptr;  // its memory goes back before another job tries the seed
+      state.give_back(index);
+      return;
     }
     state.record(index, outcome);
   }
+  state.job_finished();
 }
 
 }  // namespace
@@ -127,12 +201,13 @@ BatchSummary run_batch(const SeedList& seeds, const BatchSettings& settings,
   const std::uint64_t wanted = settings.jobs > 0 ? settings.jobs : default_job_count();
   const int jobs =
       static_cast<int>(std::max<std::uint64_t>(1, std::min(wanted, seeds.size() * settings.runs_per_seed)));
+  state.jobs_asked(jobs);
   std::vector<std::thread> threads;
   for (int job = 1; job < jobs; ++job) {
     try {
       threads.emplace_back(run_job, std::ref(state), std::cref(make_worker));
     } catch (const std::system_error&) {
-      break;  // fewer jobs than asked for: the ones running take every seed
+      state.job_dropped();  // fewer jobs than asked for: the ones running take every seed
     }
   }
   run_job(state, make_worker);  // the calling thread is a job as well

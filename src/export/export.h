@@ -78,7 +78,8 @@ struct VoxWorld {
 };
 
 // Reads a .vox file: its models placed by the scene graph (translations added
-// along each path; rotations are refused). A world bigger than 512 x 512 x 64 is
+// along each path; rotations are refused), whose boxes must fill the box they
+// span exactly once (a gap or an overlap is refused, naming its first voxel). A world bigger than 512 x 512 x 64 is
 // refused before it is built. False with a message on anything malformed.
 bool read_vox(const std::vector<uint8_t>& bytes, VoxWorld& world, std::string& error);
 

@@ -434,6 +434,7 @@ class VoxReader {
     if (sx > WORLD_X || sy > WORLD_Y || sz > WORLD_Z)
       return fail("the scene is " + std::to_string(sx) + " x " + std::to_string(sy) + " x " + std::to_string(sz) +
                   " voxels, more than a map's 512 x 512 x 64");
+    if (!boxes_fill_their_span(low, sx, sy, sz)) return false;
     world_.size_x = int(sx), world_.size_y = int(sy), world_.size_z = int(sz);
     world_.voxels.assign(size_t(sx) * size_t(sy) * size_t(sz), 0);
     for (const Placement& p : placements_) {
@@ -447,6 +448,38 @@ class VoxReader {
       }
     }
     return true;
+  }
+
+  // The models' boxes must fill the box they span exactly once: a gap would
+  // be a piece of the map that no model gives, an overlap one given twice.
+  bool boxes_fill_their_span(const long low[3], long sx, long sy, long sz) {
+    std::vector<uint8_t> cover(size_t(sx) * size_t(sy) * size_t(sz), 0);  // 0, 1, or 2 for more
+    for (const Placement& p : placements_) {
+      const ModelData& m = models_[size_t(p.model)];
+      for (long z = p.z - low[2]; z < p.z - low[2] + m.size_z; ++z)
+        for (long y = p.y - low[1]; y < p.y - low[1] + m.size_y; ++y) {
+          uint8_t* row = cover.data() + (size_t(z) * size_t(sy) + size_t(y)) * size_t(sx) + size_t(p.x - low[0]);
+          for (long x = 0; x < m.size_x; ++x) row[x] += row[x] < 2;
+        }
+    }
+    uint64_t gaps = 0, overlaps = 0;
+    size_t first_gap = 0, first_overlap = 0;
+    for (size_t i = 0; i < cover.size(); ++i) {
+      if (cover[i] == 0 && gaps++ == 0) first_gap = i;
+      if (cover[i] == 2 && overlaps++ == 0) first_overlap = i;
+    }
+    const auto where = [&](size_t i) {
+      return "(" + std::to_string(i % size_t(sx)) + ", " + std::to_string(i / size_t(sx) % size_t(sy)) + ", " +
+             std::to_string(i / size_t(sx) / size_t(sy)) + ")";
+    };
+    std::string problems;
+    if (overlaps)
+      problems = std::to_string(overlaps) + " voxels of the scene's box are in more than one model, the first at " +
+                 where(first_overlap);
+    if (gaps)
+      problems += (problems.empty() ? "" : "; ") + std::to_string(gaps) +
+                  " voxels of the scene's box are in no model, the first at " + where(first_gap);
+    return problems.empty() || fail("the models do not fill the scene's box once: " + problems);
   }
 
   bool fail(const std::string& message) {

@@ -2,8 +2,8 @@
 #include <stdexcept>
 
 #include "generator/run.h"
-#include "generator/thread_count.h"
 #include "map/vxl_encoder.h"
+#include "threads/worker_threads.h"
 #include "zorv/settings.hpp"
 
 namespace zorv {
@@ -14,6 +14,7 @@ std::error_code generate_into(Map& map, std::int32_t seed, const Options& option
     const auto fields = make_terrain_fields();
     Random random(static_cast<uint32_t>(seed));
     const WorkerThreads threads(options.threads);
+    if (!threads) return std::make_error_code(std::errc::not_enough_memory);
     generate_map(map, random, *fields, options);
     return {};
   } catch (const std::bad_alloc&) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "threads/worker_threads.h"
+
 namespace zorv {
 
 namespace {
@@ -29,8 +31,7 @@ void write_column(Map& map, Column c, const ColumnCells& cells) {
 
 // Half a turn pairs the columns: swap each column of the low-x half with its partner.
 void turn_half(Map& map) {
-#pragma omp parallel for schedule(static)
-  for (int x = 0; x < HALF; ++x) {
+  for_each_index(HALF, [&](int x) {
     ColumnCells a, b;
     for (int y = 0; y < MAP_SIZE_Y; ++y) {
       const Column here{x, y};
@@ -40,14 +41,13 @@ void turn_half(Map& map) {
       write_column(map, here, b);
       write_column(map, there, a);
     }
-  }
+  });
 }
 
 // A quarter turn moves columns in rings of four, one of which lies in the
 // low-x, low-y quarter: start each ring there and move its columns on by one.
 void turn_quarter(Map& map, FortSide side) {
-#pragma omp parallel for schedule(static)
-  for (int x = 0; x < HALF; ++x) {
+  for_each_index(HALF, [&](int x) {
     ColumnCells moving, displaced;
     for (int y = 0; y < HALF; ++y) {
       Column at{x, y};
@@ -60,7 +60,7 @@ void turn_quarter(Map& map, FortSide side) {
         at = next;
       }
     }
-  }
+  });
 }
 
 }  // namespace

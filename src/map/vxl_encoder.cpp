@@ -8,6 +8,7 @@
 
 #include "map/column_spans.h"
 #include "map/map.h"
+#include "threads/worker_threads.h"
 
 namespace zorv {
 
@@ -46,9 +47,8 @@ uint64_t solid_mask_from_top(const uint8_t* cells) {
 void build_solid_masks(Encoding& e) {
   const uint8_t* solid_map = e.map.solid_map();
   uint64_t* masks = e.column_solid_mask.get();
-#pragma omp parallel for schedule(static)
-  for (int column = 0; column < MAP_COLUMNS; ++column)
-    masks[column] = solid_mask_from_top(solid_map + column * MAP_HEIGHT);
+  for_each_index(MAP_COLUMNS,
+                 [&](int column) { masks[column] = solid_mask_from_top(solid_map + column * MAP_HEIGHT); });
 }
 
 // Neighbours outside the map count as solid, so the map's sides, top and
@@ -110,24 +110,22 @@ int record_y(int record) { return record / MAP_SIZE_X; }
 
 void measure_records(Encoding& e) {
   uint32_t* record_offset = e.record_offset.get();
-#pragma omp parallel for schedule(static)
-  for (int record = 0; record < MAP_COLUMNS; ++record) {
+  for_each_index(MAP_COLUMNS, [&](int record) {
     SizeCounter counter;
     encode_column(e, counter, record_x(record), record_y(record));
     record_offset[record + 1] = counter.bytes;
-  }
+  });
   record_offset[0] = 0;
   for (int record = 0; record < MAP_COLUMNS; ++record) record_offset[record + 1] += record_offset[record];
 }
 
 void write_records(const Encoding& e, uint8_t* file) {
   const uint32_t* record_offset = e.record_offset.get();
-#pragma omp parallel for schedule(static)
-  for (int record = 0; record < MAP_COLUMNS; ++record) {
+  for_each_index(MAP_COLUMNS, [&](int record) {
     const int x = record_x(record), y = record_y(record);
     ByteWriter writer{file + record_offset[record], e.map.color_map() + map_index(x, y, 0)};
     encode_column(e, writer, x, y);
-  }
+  });
 }
 
 }  // namespace
@@ -135,6 +133,8 @@ void write_records(const Encoding& e, uint8_t* file) {
 void VxlBytes::Free::operator()(uint8_t* data) const { std::free(data); }
 
 VxlBytes encode_vxl_bytes(const Map& map) {
+  const WorkerThreads threads(0);
+  if (!threads) throw std::bad_alloc();
   Encoding e(map);
   build_solid_masks(e);
   measure_records(e);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "generator/thread_count.h"
+#include "threads/worker_threads.h"
 #include "zorv/layout.hpp"
 
 namespace zorv {
@@ -101,6 +101,7 @@ std::error_code Surveyor::survey(std::int32_t seed, const Options& options, Surv
     row.settings = options;
     Random random(static_cast<std::uint32_t>(seed));
     const WorkerThreads threads(1);
+    if (!threads) return std::make_error_code(std::errc::not_enough_memory);
     generate_map(map_, random, *fields_, options, &row.run);
     fill_ground_figures(*fields_, row);
     row.highest_solid = highest_solid(map_);

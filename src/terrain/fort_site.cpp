@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "terrain/terrain.h"
+#include "threads/worker_threads.h"
 #include "zorv/layout.hpp"
 
 namespace zorv {
@@ -42,14 +43,12 @@ void relax_lines(uint8_t* first, int step) {
 // growing the site one ring per pass gives, in two passes instead of 64.
 void distance_from_site(uint8_t* fort_distance) {
   constexpr int LINES = 32;
-#pragma omp parallel for schedule(static)
-  for (int x = 0; x < FIELD_SIDE; ++x) {
+  for_each_index(FIELD_SIDE, [&](int x) {
     uint8_t* row = fort_distance + x * FIELD_SIDE;
     for (int y = 0; y < FIELD_SIDE; ++y) row[y] = row[y] != 0 ? 0 : FAR_AWAY;
     relax_lines<1>(row, 1);
-  }
-#pragma omp parallel for schedule(static)
-  for (int y = 0; y < FIELD_SIDE; y += LINES) relax_lines<LINES>(fort_distance + y, FIELD_SIDE);
+  });
+  for_each_index(FIELD_SIDE / LINES, [&](int block) { relax_lines<LINES>(fort_distance + block * LINES, FIELD_SIDE); });
 }
 
 }  // namespace
@@ -73,8 +72,7 @@ void level_fort_site(TerrainFields& fields) {
   uint8_t* fort_distance = fields.fort_distance;
   float* terrain_height = fields.terrain_height;
   distance_from_site(fort_distance);
-#pragma omp parallel for schedule(static)
-  for (int x = 0; x < FIELD_SIDE; ++x) {
+  for_each_index(FIELD_SIDE, [&](int x) {
     const double ramp = fort_ramp_width(x);
     for (int y = 0; y < FIELD_SIDE; ++y) {
       const int i = x * FIELD_SIDE + y;
@@ -85,7 +83,7 @@ void level_fort_site(TerrainFields& fields) {
       if (n == FAR_AWAY || !(share < 1)) continue;
       terrain_height[i] = static_cast<float>(std::pow(static_cast<float>(share), 0.7) * terrain_height[i]);
     }
-  }
+  });
 }
 
 void terrace_fort_floor(TerrainFields& fields) {
@@ -109,11 +107,10 @@ void keep_peaks_below_top(float* terrain_height) {
   const float highest = field_maximum(terrain_height);
   if (!(highest > HIGHEST_PEAK)) return;
   const double q = (HIGHEST_PEAK - PEAKS_FROM) / (highest - PEAKS_FROM);
-#pragma omp parallel for schedule(static)
-  for (int i = 0; i < FIELD_SIZE; ++i) {
+  for_each_index(FIELD_SIZE, [&](int i) {
     const double h = terrain_height[i];
     if (h > PEAKS_FROM) terrain_height[i] = static_cast<float>((h - PEAKS_FROM) * q + PEAKS_FROM);
-  }
+  });
 }
 
 }  // namespace
@@ -123,12 +120,11 @@ void scale_relief(TerrainFields& fields, double relief) {
   // the ramp's reach): 1 on the site, relief from 64 columns out, in between a
   // straight blend. Each height is multiplied in double and stored as a float.
   const double excess = relief - 1;
-#pragma omp parallel for schedule(static)
-  for (int i = 0; i < FIELD_SIZE; ++i) {
+  for_each_index(FIELD_SIZE, [&](int i) {
     const int n = std::min<int>(fields.fort_distance[i], RAMP_REACH);
     const double k = 1 + excess * n / RAMP_REACH;
     fields.terrain_height[i] = static_cast<float>(fields.terrain_height[i] * k);
-  }
+  });
   // Only a factor above 1 can lift the ground (at most about 35 before this
   // step) past PEAKS_FROM.
   if (relief > 1) keep_peaks_below_top(fields.terrain_height);
@@ -141,8 +137,7 @@ void lower_for_sea(TerrainFields& fields, int sea) {
   // whole number no larger than it), so the ground sinks by exactly sea. Land
   // that would go below the bottom layer stops on it; ground already below it
   // stays as it was.
-#pragma omp parallel for schedule(static)
-  for (int i = 0; i < FIELD_SIZE; ++i) {
+  for_each_index(FIELD_SIZE, [&](int i) {
     const int n = std::min<int>(fields.fort_distance[i], RAMP_REACH);
     const double h = fields.terrain_height[i];
     const double lowered = h - static_cast<double>(sea) * n / RAMP_REACH;
@@ -150,7 +145,7 @@ void lower_for_sea(TerrainFields& fields, int sea) {
       fields.terrain_height[i] = static_cast<float>(lowered);
     else if (h > 0)
       fields.terrain_height[i] = 0;
-  }
+  });
 }
 
 }  // namespace zorv

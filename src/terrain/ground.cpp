@@ -3,6 +3,7 @@
 
 #include "map/map.h"
 #include "terrain/terrain.h"
+#include "threads/worker_threads.h"
 
 namespace zorv {
 
@@ -69,8 +70,7 @@ uint32_t column_colour(const TerrainFields& fields, int x, int y) {
 }  // namespace
 
 void build_ground_columns(Map& map, TerrainFields& fields) {
-#pragma omp parallel for schedule(static)
-  for (int x = 0; x < FIELD_SIDE; ++x)
+  for_each_index(FIELD_SIDE, [&](int x) {
     for (int y = 0; y < FIELD_SIDE; ++y) {
       int h = static_cast<int>(fields.terrain_height[x * FIELD_SIDE + y]);
       if (h < 0) h = 0;
@@ -80,15 +80,16 @@ void build_ground_columns(Map& map, TerrainFields& fields) {
       std::fill(column, column + top + 1, uint8_t{1});
       std::fill(column + top + 1, column + MAP_HEIGHT, uint8_t{0});
     }
+  });
 }
 
 void color_ground_columns(Map& map, const TerrainFields& fields) {
-#pragma omp parallel for schedule(static)
-  for (int x = 0; x < FIELD_SIDE; ++x)
+  for_each_index(FIELD_SIDE, [&](int x) {
     for (int y = 0; y < FIELD_SIDE; ++y) {
       uint32_t* column = map.color_map() + map_index(x, y, 0);
       std::fill(column, column + MAP_HEIGHT, column_colour(fields, x, y));
     }
+  });
 }
 
 }  // namespace zorv

@@ -2,6 +2,7 @@
 
 #include "random/noise.h"
 #include "terrain/terrain.h"
+#include "threads/worker_threads.h"
 
 namespace zorv {
 
@@ -26,13 +27,12 @@ float field_extreme(const float* f, Beats beats) {
   constexpr int SLICES = 64;
   constexpr int SLICE = FIELD_SIZE / SLICES;
   float best[SLICES];
-#pragma omp parallel for schedule(static)
-  for (int s = 0; s < SLICES; ++s) {
+  for_each_index(SLICES, [&](int s) {
     float m = f[s * SLICE];
     for (int i = s * SLICE + 1; i < (s + 1) * SLICE; ++i)
       if (beats(f[i], m)) m = f[i];
     best[s] = m;
-  }
+  });
   float m = best[0];
   for (int s = 1; s < SLICES; ++s)
     if (beats(best[s], m)) m = best[s];
@@ -43,8 +43,7 @@ float field_extreme(const float* f, Beats beats) {
 float draw_layer_z(Random& random) { return static_cast<float>(random.rand_float() * 64); }
 
 void copy_field(float* dst, const float* src) {
-#pragma omp parallel for schedule(static)
-  for (int x = 0; x < FIELD_SIDE; ++x) std::copy_n(src + x * FIELD_SIDE, FIELD_SIDE, dst + x * FIELD_SIDE);
+  for_each_index(FIELD_SIDE, [&](int x) { std::copy_n(src + x * FIELD_SIDE, FIELD_SIDE, dst + x * FIELD_SIDE); });
 }
 
 }  // namespace
@@ -66,33 +65,30 @@ void fill_noise_field(float* dst, int32_t fx, int32_t fy, float z, float lo, flo
   NoiseAxisRow ys;
   noise_axis_row(py, FIELD_SIDE, fy, ys);
   const NoiseAxisPoint zs = noise_axis_point(z, 0);
-#pragma omp parallel for schedule(static)
-  for (int x = 0; x < FIELD_SIDE; ++x) {
+  for_each_index(FIELD_SIDE, [&](int x) {
     const float px = static_cast<float>(x * static_cast<double>(ax));
     double n[FIELD_SIDE];
     noise3_along_y(noise_axis_point(px, fx), ys, zs, n);
     float* row = dst + x * FIELD_SIDE;
     for (int y = 0; y < FIELD_SIDE; ++y) row[y] = static_cast<float>(((n[y] * NOISE_SCALE + 1) * 0.5) * range + lo);
-  }
+  });
 }
 
 void copy_shifted(float* dst, const float* src, uint32_t sx, uint32_t sy) {
   // Unsigned wrap-around is harmless: 512 divides 2^32.
-#pragma omp parallel for schedule(static)
-  for (uint32_t x = 0; x < FIELD_SIDE; ++x)
+  for_each_index(FIELD_SIDE, [&](uint32_t x) {
     for (uint32_t y = 0; y < FIELD_SIDE; ++y)
       dst[x * FIELD_SIDE + y] = src[((x + sx) % FIELD_SIDE) * FIELD_SIDE + (y + sy) % FIELD_SIDE];
+  });
 }
 
 void add_scaled(float* dst, const float* src, float k) {
-#pragma omp parallel for schedule(static)
-  for (int i = 0; i < FIELD_SIZE; ++i) dst[i] = static_cast<float>(static_cast<double>(k) * src[i] + dst[i]);
+  for_each_index(FIELD_SIZE, [&](int i) { dst[i] = static_cast<float>(static_cast<double>(k) * src[i] + dst[i]); });
 }
 
 void subtract_minimum(float* f) {
   const float m = field_extreme(f, [](float a, float b) { return a < b; });
-#pragma omp parallel for schedule(static)
-  for (int i = 0; i < FIELD_SIZE; ++i) f[i] = static_cast<float>(static_cast<double>(f[i]) - m);
+  for_each_index(FIELD_SIZE, [&](int i) { f[i] = static_cast<float>(static_cast<double>(f[i]) - m); });
 }
 
 float field_maximum(const float* f) {
@@ -103,8 +99,7 @@ void limit_maximum(float* f, float limit) {
   const float m = field_maximum(f);
   if (!(m > limit)) return;
   const double q = static_cast<double>(limit) / m;
-#pragma omp parallel for schedule(static)
-  for (int i = 0; i < FIELD_SIZE; ++i) f[i] = static_cast<float>(f[i] * q);
+  for_each_index(FIELD_SIZE, [&](int i) { f[i] = static_cast<float>(f[i] * q); });
 }
 
 void discard_first_draw(Random& random) { random.rand_float(); }
@@ -151,8 +146,7 @@ double blend_weight(int x) {
 }
 
 void blend_relief(TerrainFields& fields) {
-#pragma omp parallel for schedule(static)
-  for (int x = 0; x < FIELD_SIDE; ++x) {
+  for_each_index(FIELD_SIDE, [&](int x) {
     const double w = blend_weight(x);
     for (int y = 0; y < FIELD_SIDE; ++y) {
       const int i = x * FIELD_SIDE + y;
@@ -160,7 +154,7 @@ void blend_relief(TerrainFields& fields) {
       const double a = fields.aux_field[i];
       fields.terrain_height[i] = static_cast<float>((a - h) * w + h + 1.5);
     }
-  }
+  });
 }
 
 void roughen_low_ground(TerrainFields& fields, Random& random) {
@@ -170,13 +164,12 @@ void roughen_low_ground(TerrainFields& fields, Random& random) {
   fill_noise_field(fields.layer_field, 128, 128, draw_layer_z(random), -1, 0);
   add_scaled(fields.aux_field, fields.layer_field, 1);
   // Low ground and the levelled fort site get the most roughness, high ground the least.
-#pragma omp parallel for schedule(static)
-  for (int i = 0; i < FIELD_SIZE; ++i) {
+  for_each_index(FIELD_SIZE, [&](int i) {
     const double h = fields.terrain_height[i];
     const double r = fields.aux_field[i];
     const double s = smoothstep(static_cast<float>(1 - 0.25 * h));
     fields.terrain_height[i] = static_cast<float>((3 * s) * r + r * 0.5 + h);
-  }
+  });
 }
 
 void add_color_detail(TerrainFields& fields, Random& random) {

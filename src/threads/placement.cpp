@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "threads/threads.h"
+#include "threads/worker_threads.h"
 
 namespace zorv {
 
@@ -39,13 +40,14 @@ void place_worker_threads(int count) {
   // placed where another already is stays free to move. The calling thread is
   // not bound (threads it starts later inherit its CPUs), but its CPU is taken.
   const auto claimed = std::make_unique<std::atomic<bool>[]>(CPU_SETSIZE);
-#pragma omp parallel num_threads(count)
-  {
+  const WorkerThreads team(count);
+  // One index per thread, as the static split hands them out.
+  for_each_index(team.count(), [&](int) {
     const int cpu = sched_getcpu();
     if (cpu >= 0 && cpu < CPU_SETSIZE && CPU_ISSET(cpu, &allowed) && !claimed[cpu].exchange(true) &&
         omp_get_thread_num() != 0)
       keep_on(cpu);
-  }
+  });
 }
 
 }  // namespace zorv

@@ -104,7 +104,9 @@ struct SurveyedPart {
 SurveyedPart survey_part(const SeedList& seeds, const std::vector<Options>& combinations, int jobs) {
   const std::uint64_t runs = seeds.size() * combinations.size();
   std::vector<SurveyRow> rows(runs);
-  auto failed = std::make_unique<std::atomic<bool>[]>(runs);
+  // Set when a run gave its row: a run that ran out of memory may be made
+  // again by another job, and one that failed for good stays unset.
+  auto made = std::make_unique<std::atomic<bool>[]>(runs);
   BatchSettings batch;
   batch.command = "atlas add";
   batch.jobs = jobs;
@@ -113,11 +115,13 @@ SurveyedPart survey_part(const SeedList& seeds, const std::vector<Options>& comb
   SurveyedPart part;
   part.summary = run_batch(seeds, batch, [&] {
     auto surveyor = std::make_shared<Surveyor>();
-    return [surveyor, &rows, &failed, &combinations](std::uint64_t index, std::int32_t seed) {
+    return [surveyor, &rows, &made, &combinations](std::uint64_t index, std::int32_t seed) {
       SeedOutcome outcome;
       if (const std::error_code error = surveyor->survey(seed, combinations[index % combinations.size()], rows[index])) {
         outcome.error = error.message();
-        failed[index] = true;
+        outcome.out_of_memory = error == std::errc::not_enough_memory;
+      } else {
+        made[index] = true;
       }
       return outcome;
     };
@@ -125,7 +129,7 @@ SurveyedPart survey_part(const SeedList& seeds, const std::vector<Options>& comb
   std::vector<SeedRange> failed_seeds;
   for (std::uint64_t seed = 0; seed < seeds.size(); ++seed) {
     bool seed_failed = part.summary.stopped;  // an interrupted part is not kept
-    for (std::uint64_t run = 0; run < combinations.size(); ++run) seed_failed |= failed[seed * combinations.size() + run];
+    for (std::uint64_t run = 0; run < combinations.size(); ++run) seed_failed |= !made[seed * combinations.size() + run];
     if (seed_failed) {
       failed_seeds.push_back({seeds.at(seed), seeds.at(seed)});
     } else {

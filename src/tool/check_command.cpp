@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 
+#include "text/printable_name.h"
 #include "tool/tool.h"
 #include "vxl/fort_side.h"
 #include "vxl/vxl_check.h"
@@ -36,17 +37,18 @@ bool check_file(const std::string& path, bool strict, std::optional<FortSide> gi
   VxlMap map;
   uint64_t file_bytes = 0;
   std::string message;
+  const std::string name = printable_name(path);
   if (!load_map(path, map, file_bytes, message)) {
-    std::printf("%s: %s\n", path.c_str(), message.c_str());
+    std::printf("%s: %s\n", name.c_str(), message.c_str());
     return false;
   }
-  std::printf("%s: ok\n", path.c_str());
+  std::printf("%s: ok\n", name.c_str());
   const std::optional<FortSide> found = find_fort_side(map);
   const FortSide side = given_side.value_or(found.value_or(FortSide::east));
   std::vector<std::string> warnings;
   if (given_side && found && *found != *given_side) warnings.push_back(fort_side_disagreement(*found, *given_side));
   for (const std::string& warning : vxl_warning_texts(vxl_check(map, side))) warnings.push_back(warning);
-  for (const std::string& warning : warnings) std::printf("%s: warning: %s\n", path.c_str(), warning.c_str());
+  for (const std::string& warning : warnings) std::printf("%s: warning: %s\n", name.c_str(), warning.c_str());
   return !(strict && !warnings.empty());
 }
 

@@ -7,6 +7,7 @@
 
 #include "export/export.h"
 #include "vxl/fort_side.h"
+#include "text/printable_name.h"
 #include "tool/settings_options.h"
 #include "zorv/seeds.hpp"
 #include "zorv/settings.hpp"

@@ -3,6 +3,7 @@
 
 #include "batch/batch.h"
 #include "batch/map_files.h"
+#include "batch/space_check.h"
 #include "tool/settings_options.h"
 #include "tool/tool.h"
 
@@ -31,6 +32,7 @@ struct GenerateArguments {
   MapFileSettings files;
   int jobs = 0;
   bool quiet = false;
+  bool no_space_check = false;
 };
 
 int run_generate(GenerateArguments& arguments) {
@@ -44,6 +46,12 @@ int run_generate(GenerateArguments& arguments) {
     return report_usage_error("generate", "-o " + arguments.files.pattern +
                                               " would hold every map in one file: name {seed} in it when more "
                                               "than one seed is given");
+  if (!arguments.no_space_check) {
+    if (const std::optional<std::string> shortfall = space_shortfall(seeds, arguments.files)) {
+      std::fprintf(stderr, "zorvtool: %s\n", shortfall->c_str());
+      return EXIT_BAD_FILE;
+    }
+  }
   BatchSettings batch;
   batch.command = "generate";
   batch.jobs = arguments.jobs;
@@ -71,11 +79,15 @@ void add_generate_command(CommandLine& commands) {
   generate.add_flag("--start-regions", arguments->files.options.start_regions,
                     "paint the outlines of the two start regions (zorvgen -d)");
   generate.add_flag("--skip-existing", arguments->files.skip_existing,
-                    "leave a target that already holds a complete map alone (decoded to check)");
+                    "leave a target that already holds a complete map alone (decoded to check; with --txt, "
+                    "only if its .txt is there as this run writes it)");
   generate.add_flag("--txt", arguments->files.server_txt,
                     "also write the servers' metadata file beside each map (zorv-7.vxl: zorv-7.txt), naming the "
                     "seed and the settings");
   add_setting_options(generate, arguments->settings);
+  generate.add_flag("--no-space-check", arguments->no_space_check,
+                    "start even if the file system lacks room for every map (by default a list is refused when "
+                    "its maps, counted at " + size_text(BYTES_PER_MAP_AT_MOST) + " each, do not fit)");
   add_jobs_option(generate, arguments->jobs);
   generate.add_flag("-q,--quiet", arguments->quiet, "no progress on standard error");
 }

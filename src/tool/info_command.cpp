@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 
+#include "text/printable_name.h"
 #include "tool/tool.h"
 #include "vxl/fort_side.h"
 #include "vxl/vxl_stats.h"
@@ -30,7 +31,7 @@ struct InfoOptions {
 std::string fort_text(std::optional<FortSide> fort) { return fort ? fort_side_name(*fort) : "not found"; }
 
 void print_text(const std::string& path, uint64_t file_bytes, const VxlStats& stats, std::optional<FortSide> fort) {
-  std::printf("file: %s\n", path.c_str());
+  std::printf("file: %s\n", printable_name(path).c_str());
   std::printf("size: %llu bytes\n", static_cast<unsigned long long>(file_bytes));
   std::printf("columns: %llu (%d x %d)\n", static_cast<unsigned long long>(stats.columns), VXL_DEFAULT_SIZE,
               VXL_DEFAULT_SIZE);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "text/printable_name.h"
 #include "tool/tool.h"
 
 namespace zorv {
@@ -20,7 +21,7 @@ std::string fort_side_disagreement(FortSide found, FortSide given) {
 }
 
 void report_file_error(const std::string& file, const std::string& message) {
-  std::fprintf(stderr, "zorvtool: %s: %s\n", file.c_str(), message.c_str());
+  std::fprintf(stderr, "zorvtool: %s: %s\n", printable_name(file).c_str(), message.c_str());
 }
 
 int report_usage_error(const std::string& command, const std::string& message) {

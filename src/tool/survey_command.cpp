@@ -44,10 +44,12 @@ SeedWorker survey_worker(const SurveyArguments& arguments) {
     SeedOutcome outcome;
     SurveyRow row;
     const Options& options = arguments.combinations[index % arguments.combinations.size()];
-    if (const std::error_code error = surveyor->survey(seed, options, row))
+    if (const std::error_code error = surveyor->survey(seed, options, row)) {
       outcome.error = error.message();
-    else
+      outcome.out_of_memory = error == std::errc::not_enough_memory;
+    } else {
       outcome.output = arguments.json ? survey_json_row(row) : survey_csv_row(row);
+    }
     return outcome;
   };
 }

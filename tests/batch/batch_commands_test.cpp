@@ -179,6 +179,80 @@ int open_fifo_when_written(const std::string& fifo, pid_t writer) {
   return -1;
 }
 
+// With --txt a seed counts as done only when its .txt is there as well and
+// holds what the run writes: a rerun completes a run that failed on a .txt.
+TEST_F(BatchCommands, SkipExistingWithTxtRemakesAMissingOrBrokenTxt) {
+  ASSERT_EQ(tool({"generate", "1,5,16", "-o", path("{seed}.vxl"), "--txt", "-q"}).status, 0);
+  const std::string whole_txt = read_text(path("5.txt"));
+  struct stat before{};
+  stat(path("1.vxl").c_str(), &before);
+  ASSERT_EQ(unlink(path("16.txt").c_str()), 0);
+  write_text(path("5.txt"), whole_txt.substr(0, whole_txt.size() / 2));
+  const ToolRun run = tool({"generate", "1,5,16", "-o", path("{seed}.vxl"), "--txt", "--skip-existing", "-q"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  struct stat after{};
+  stat(path("1.vxl").c_str(), &after);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // complete with its .txt: left alone
+  EXPECT_EQ(read_text(path("5.txt")), whole_txt);
+  EXPECT_NE(read_text(path("16.txt")).find("from seed 16"), std::string::npos);
+  EXPECT_EQ(sha256_of_file(path("16.vxl")), golden(16).sha256);
+}
+
+// An output that cannot be written is reported with the reason the system gave.
+TEST_F(BatchCommands, SurveyNamesWhyItsOutputFailed) {
+  struct Case {
+    const char* redirection;
+    const char* message;
+  };
+  for (const Case& c : {Case{">/dev/full", "zorvtool: cannot write the output: No space left on device\n"},
+                        Case{">&-", "zorvtool: cannot write the output: Bad file descriptor\n"}}) {
+    const std::string script = std::string("exec \"$0\" survey 1-3 -q ") + c.redirection;
+    const ToolRun run = finish(start("/bin/sh", {"-c", script, ZORVTOOL_PATH}));
+    EXPECT_EQ(run.status, 1) << c.redirection;
+    EXPECT_EQ(run.err, c.message) << c.redirection;
+  }
+}
+
+// A list is refused before any map is made when its maps cannot fit in the
+// target's file system, naming what they need and what is free.
+TEST_F(BatchCommands, GenerateRefusesAListThatCannotFit) {
+  ASSERT_EQ(mkdir(path("maps").c_str(), 0755), 0);
+  const ToolRun huge = tool({"generate", "-2147483648-2147483647", "-o", path("maps/g-{seed}.vxl")});
+  EXPECT_EQ(huge.status, 1);
+  const std::string start = "zorvtool: " + path("maps") + ": 4294967296 maps need up to 13.7 PB, more than the ";
+  EXPECT_EQ(huge.err.substr(0, start.size()), start) << huge.err;
+  EXPECT_NE(huge.err.find(" free there (--no-space-check skips this check)\n"), std::string::npos) << huge.err;
+  EXPECT_EQ(folder("maps"), std::set<std::string>{});
+}
+
+// On a small file system: three maps do not fit in 8 MB, two do; with
+// --skip-existing the maps already there need no room; --no-space-check
+// writes until the disk is full.
+TEST_F(BatchCommands, TheSpaceCheckCountsTheMapsToWrite) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a tmpfs";
+  ASSERT_EQ(mkdir(path("small").c_str(), 0755), 0);
+  if (std::system(("mount -t tmpfs -o size=8m tmpfs '" + path("small") + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs here";
+  struct Unmount {
+    std::string point;
+    ~Unmount() { std::system(("umount '" + point + "'").c_str()); }
+  } unmount{path("small")};
+  const ToolRun three = tool({"generate", "1,16,82", "-o", path("small/{seed}.vxl"), "-q"});
+  EXPECT_EQ(three.status, 1);
+  EXPECT_EQ(three.err, "zorvtool: " + path("small") +
+                           ": 3 maps need up to 9.6 MB, more than the 8.4 MB free there (--no-space-check skips "
+                           "this check)\n");
+  EXPECT_EQ(folder("small"), std::set<std::string>{});
+  const ToolRun two = tool({"generate", "1,16", "-o", path("small/{seed}.vxl"), "-q"});
+  EXPECT_EQ(two.status, 0) << two.err;
+  const ToolRun rest = tool({"generate", "1,16,82", "-o", path("small/{seed}.vxl"), "--skip-existing", "-q"});
+  EXPECT_EQ(rest.status, 0) << rest.err;
+  EXPECT_EQ(sha256_of_file(path("small/82.vxl")), golden(82).sha256);
+  const ToolRun unchecked = tool({"generate", "4-6", "-o", path("small/{seed}.vxl"), "--no-space-check", "-q"});
+  EXPECT_EQ(unchecked.status, 1);
+  EXPECT_NE(unchecked.err.find("No space left on device"), std::string::npos) << unchecked.err;
+}
+
 // The second map's target is a pipe: once zorvtool opens it, it is in the
 // middle of that map, which is when the signal comes.
 TEST_F(BatchCommands, InterruptedGenerateLeavesWholeMapsAndNoTemporaryFile) {
@@ -536,5 +610,58 @@ TEST_F(BatchCommands, SheetOfSeedsAndFiles) {
   ASSERT_EQ(hundred.status, 0) << hundred.err;
   EXPECT_EQ(read_png(path("hundred.png")).width, 10 * 48);
 }
+
+}  // namespace
+
+namespace {
+
+struct LimitedBatch {
+  const char* name;
+  std::vector<std::string> words;  // after the command; out/ is the run's folder for files
+};
+
+class BatchUnderAMemoryLimit : public BatchCommands, public testing::WithParamInterface<LimitedBatch> {
+ protected:
+  // Four jobs' maps do not fit in this address space, one does.
+  ToolRun limited(const std::vector<std::string>& words) {
+    std::vector<std::string> shell{"-c", "ulimit -v 300000; exec \"$0\" \"$@\"", ZORVTOOL_PATH};
+    shell.insert(shell.end(), words.begin(), words.end());
+    return finish(start("/bin/sh", shell));
+  }
+};
+
+// Jobs that run out of memory leave; their seeds go to the jobs that remain,
+// and every seed comes out as without a limit.
+TEST_P(BatchUnderAMemoryLimit, DropsJobsAndMakesEverySeed) {
+  if (ZORV_SANITIZED) GTEST_SKIP() << "memory limits break sanitizers";
+  std::vector<std::string> words = GetParam().words;
+  for (std::string& word : words)
+    if (word.rfind("out/", 0) == 0) word = path("limited/" + word.substr(4));
+  ASSERT_EQ(mkdir(path("limited").c_str(), 0755), 0);
+  const ToolRun run = limited(words);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("zorvtool: warning: out of memory: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(" of 4 jobs kept running\n"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("failed"), std::string::npos) << run.err;
+
+  words = GetParam().words;
+  for (std::string& word : words)
+    if (word.rfind("out/", 0) == 0) word = path("free/" + word.substr(4));
+  ASSERT_EQ(mkdir(path("free").c_str(), 0755), 0);
+  const ToolRun free = tool(words);
+  ASSERT_EQ(free.status, 0) << free.err;
+  EXPECT_EQ(free.err, "") << "a warning although no job was dropped";
+  EXPECT_EQ(run.out, free.out);
+  EXPECT_EQ(folder("limited"), folder("free"));
+  for (const std::string& name : folder("free"))
+    EXPECT_EQ(read_bytes(path("limited/" + name)), read_bytes(path("free/" + name))) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, BatchUnderAMemoryLimit,
+    testing::Values(LimitedBatch{"generate", {"generate", "1-6", "-o", "out/{seed}.vxl", "--txt", "-j", "4", "-q"}},
+                    LimitedBatch{"survey", {"survey", "1-6", "-j", "4", "-q"}},
+                    LimitedBatch{"sheet", {"sheet", "--seeds", "1-6", "--tile", "48", "-o", "out/s.png", "-j", "4", "-q"}}),
+    [](const testing::TestParamInfo<LimitedBatch>& info) { return std::string(info.param.name); });
 
 }  // namespace

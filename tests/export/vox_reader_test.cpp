@@ -84,10 +84,11 @@ std::vector<uint8_t> shape(int id, int model) { return Content().i32(id).i32(0).
 
 // Four models tiling 512 x 512 x 64, placed anywhere in the editor's space:
 // the reader takes the box they span. Each holds one voxel at local (1, 2, 3).
-VoxFile tiled_world(int offset_x, const std::string& rotation = "") {
+// The group's children are the four models' transforms, 2, 4, 6 and 8.
+VoxFile tiled_world(int offset_x, const std::string& rotation = "", const std::vector<int>& children = {2, 4, 6, 8}) {
   VoxFile file;
   for (int m = 0; m < 4; ++m) file.chunk("SIZE", size_chunk(256, 256, 64)).chunk("XYZI", one_voxel());
-  file.chunk("nTRN", transform(0, 1, "")).chunk("nGRP", group(1, {2, 4, 6, 8}));
+  file.chunk("nTRN", transform(0, 1, "")).chunk("nGRP", group(1, children));
   for (int m = 0; m < 4; ++m) {
     const std::string t = std::to_string(offset_x + 128 + 256 * (m % 2)) + " " + std::to_string(-500 + 256 * (m / 2)) +
                           " " + std::to_string(1000);
@@ -171,6 +172,26 @@ std::vector<BadVox> bad_files() {
       {"no model", VoxFile().chunk("RGBA", palette()).bytes(), "no model"},
       {"no palette", VoxFile().chunk("SIZE", size_chunk(8, 8, 8)).chunk("XYZI", one_voxel()).bytes(), "no palette"},
       {"rotated model", tiled_world(0, "17").bytes(), "rotates its model"},
+      // 65536 columns of 64 voxels: a quarter of the map would be empty.
+      {"three of the four quarters", tiled_world(0, "", {2, 4, 6}).bytes(),
+       "the models do not fill the scene's box once: 4194304 voxels of the scene's box are in no model, the first "
+       "at (256, 256, 0)"},
+      {"a group placing one quarter twice", tiled_world(0, "", {2, 4, 6, 6}).bytes(),
+       "the models do not fill the scene's box once: 4194304 voxels of the scene's box are in more than one model, "
+       "the first at (0, 256, 0); 4194304 voxels of the scene's box are in no model, the first at (256, 256, 0)"},
+      {"models overlapping by a voxel",
+       VoxFile()
+           .chunk("SIZE", size_chunk(8, 8, 8))
+           .chunk("XYZI", one_voxel())
+           .chunk("nTRN", transform(0, 1, ""))
+           .chunk("nGRP", group(1, {2, 4}))
+           .chunk("nTRN", transform(2, 3, "0 0 0"))
+           .chunk("nSHP", shape(3, 0))
+           .chunk("nTRN", transform(4, 5, "7 0 0"))
+           .chunk("nSHP", shape(5, 0))
+           .chunk("RGBA", palette())
+           .bytes(),
+       "64 voxels of the scene's box are in more than one model, the first at (7, 0, 0)"},
       {"translation not numbers",
        VoxFile()
            .chunk("SIZE", size_chunk(8, 8, 8))

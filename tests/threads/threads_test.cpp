@@ -3,12 +3,14 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "threads/threads.h"
+#include "threads/worker_threads.h"
 
 namespace {
 
@@ -112,6 +114,45 @@ TEST_F(Placement, OneThreadBindsNothing) {
   const std::vector<cpu_set_t> masks = masks_after_placing(1);
   EXPECT_TRUE(CPU_EQUAL(&masks[0], &process_));
   EXPECT_EQ(omp_get_max_threads(), 1);
+}
+
+// The threads a loop runs on under a guard: never more than the guard's share
+// or the caller's own OpenMP count, an inner guard keeping to the outer one's
+// share, and the caller's count back afterwards.
+TEST(WorkerThreads, KeepToTheShareAndTheCallersCount) {
+  const int before = omp_get_max_threads();
+  omp_set_num_threads(3);
+  const auto most_threads_in_a_loop = [] {
+    std::atomic<int> most{0};
+    zorv::for_each_index(64, [&](int) {
+      const int here = omp_get_num_threads();
+      for (int seen = most.load(); here > seen && !most.compare_exchange_weak(seen, here);) {
+      }
+    });
+    return most.load();
+  };
+  {
+    const zorv::WorkerThreads threads(8);
+    ASSERT_TRUE(threads);
+    EXPECT_LE(threads.count(), 3);
+    EXPECT_LE(most_threads_in_a_loop(), threads.count());
+  }
+  EXPECT_EQ(omp_get_max_threads(), 3);
+  {
+    const zorv::WorkerThreads job(1);
+    const zorv::WorkerThreads inner(0);
+    EXPECT_EQ(inner.count(), 1);
+    EXPECT_EQ(most_threads_in_a_loop(), 1);
+  }
+  EXPECT_EQ(omp_get_max_threads(), 3);
+  omp_set_num_threads(before);
+}
+
+TEST(WorkerThreads, EveryIndexRunsOnce) {
+  const zorv::WorkerThreads threads(4);
+  std::vector<std::atomic<int>> runs(1000);
+  zorv::for_each_index(1000, [&](int i) { ++runs[size_t(i)]; });
+  for (size_t i = 0; i < runs.size(); ++i) ASSERT_EQ(runs[i].load(), 1) << i;
 }
 
 }  // namespace

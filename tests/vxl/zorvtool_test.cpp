@@ -259,6 +259,52 @@ TEST_F(Zorvtool, CheckGoesOnPastABadFileAndFails) {
             }));
 }
 
+// A name with control characters is shown with C escapes, so that it cannot
+// end its line and forge a verdict for another file.
+TEST_F(Zorvtool, NamesWithControlCharactersAreEscapedInTextOutput) {
+  const std::string forged = path("x\nother.vxl: ok\t\x1b");
+  const std::string shown = path("x\\nother.vxl: ok\\t\\x1b");
+  write_bytes(forged, *fixture_);
+  ToolRun result = run({"check", forged});
+  EXPECT_EQ(result.out.substr(0, result.out.find('\n')), shown + ": ok");
+  EXPECT_EQ(result.out.find(path("x") + "\n"), std::string::npos) << result.out;
+  EXPECT_NE(run({"info", forged}).out.find("file: " + shown + "\n"), std::string::npos);
+  result = run({"info", forged + "\r"});
+  EXPECT_EQ(result.err, "zorvtool: " + shown + "\\r: cannot read: No such file or directory\n");
+}
+
+// A stream without end (a device, a pipe, standard input) is refused at the
+// reader's limit while holding no more than the limit: under an address-space
+// limit well below twice the limit the refusal is the usual message, not
+// "out of memory".
+TEST_F(Zorvtool, EndlessStreamsAreRefusedAtTheLimitWithinIt) {
+  if (ZORV_SANITIZED) GTEST_SKIP() << "memory limits break sanitizers";
+  const std::string map_limit = "more than the 135266304 bytes any well-formed map of this size can take\n";
+  const struct {
+    int kibibytes;
+    const char* command;
+    std::string err;
+  } cases[] = {
+      {250000, "check /dev/zero", ""},
+      {250000, "info - </dev/zero", "zorvtool: standard input: malformed: file is " + map_limit},
+      {250000, "render /dev/zero -o out.png", "zorvtool: /dev/zero: malformed: file is " + map_limit},
+      {420000, "import /dev/zero -o out.vxl",
+       "zorvtool: /dev/zero: cannot read: the file is larger than the 256 MiB allowed here\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string script = "cd '" + dir_->path() + "' && ulimit -v " + std::to_string(c.kibibytes) +
+                               " && exec '" ZORVTOOL_PATH "' " + c.command + " >stream-out 2>stream-err";
+    const int status = std::system(script.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.command;
+    if (c.err.empty())
+      EXPECT_EQ(read_text(path("stream-out")), "/dev/zero: malformed: file is " + map_limit) << c.command;
+    else
+      EXPECT_EQ(read_text(path("stream-err")), c.err) << c.command;
+  }
+  EXPECT_EQ(file_size(path("out.png")), -1);
+  EXPECT_EQ(file_size(path("out.vxl")), -1);
+}
+
 TEST_F(Zorvtool, CheckRefusesASparseTwoGigabyteFileQuickly) {
   const std::string huge = path("huge.vxl");
   ASSERT_EQ(std::system(("truncate -s 2G '" + huge + "'").c_str()), 0);
