@@ -29,7 +29,7 @@ class WorkerThreads {
   int count() const { return count_; }
 
  private:
-  int previous_ = 1;
+  [[maybe_unused]] int previous_ = 1;  // the caller's count (OpenMP builds only)
   int count_ = 1;
 };
 
