@@ -58,7 +58,7 @@ SeedWorker map_file_worker(const MapFileSettings& settings) {
     } else if (settings.server_txt) {
       const std::string txt = server_txt_path(target);
       if (const std::error_code error =
-              write_file_bytes(txt, zorv::server_txt(map_name_from_path(txt), seed, settings.options)))
+              write_file_bytes(txt, zorv::server_txt(map_name_from_path(txt), seed, settings.options, settings.txt_extensions)))
         outcome.error = txt + ": cannot write: " + error.message();
     }
     return outcome;

@@ -31,6 +31,7 @@ struct ExportArguments {
   bool surface = false;         // .vox: only voxels with an air neighbour
   std::optional<int32_t> seed;  // .txt: the seed the map was made from, when known
   Options settings;             // .txt: the settings it was made with
+  bool extensions = false;      // .txt: the seed, settings and start regions for scripts too
 };
 int run_export(const ExportArguments& arguments);
 
