@@ -1,10 +1,9 @@
 # Type hints for the package zorv; tests/python checks them against the module.
 import os
-from typing import Literal, TypedDict, Union
+from typing import Literal, TypedDict, Union, Unpack
 
 import numpy
 import numpy.typing
-from typing_extensions import Unpack
 
 _Path = Union[str, bytes, os.PathLike[str], os.PathLike[bytes]]
 
