@@ -35,7 +35,11 @@ add_library(zorv_python_library STATIC ${zorv_library_sources}
   ${zorv_source}/vxl/vxl_decode.cpp ${zorv_source}/vxl/vxl_encode.cpp
   ${zorv_source}/survey/survey.cpp ${zorv_source}/survey/survey_format.cpp
   ${zorv_source}/export/server_txt.cpp)
-set_target_properties(zorv_python_library PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# Hidden symbols: code built for a shared object may otherwise be interposed,
+# so the compiler would keep every call between the library's own functions
+# out of line (twice the time of a map). The module exports only its entry.
+set_target_properties(zorv_python_library PROPERTIES POSITION_INDEPENDENT_CODE ON
+  CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 target_include_directories(zorv_python_library PUBLIC ${PROJECT_SOURCE_DIR}/include ${zorv_source})
 target_link_libraries(zorv_python_library PUBLIC OpenMP::OpenMP_CXX OpenSSL::Crypto)
 
