@@ -100,11 +100,10 @@ std::unique_ptr<Map> decode(const py::buffer& source) {
   return map;
 }
 
-int checked_coordinate(const char* name, int value, int size) {
+void checked_coordinate(const char* name, int value, int size) {
   if (value < 0 || value >= size)
     throw py::index_error(std::string(name) + " must be from 0 to " + std::to_string(size - 1) + ", not " +
                           std::to_string(value));
-  return value;
 }
 
 void define_map(py::module_& module) {
@@ -113,14 +112,11 @@ void define_map(py::module_& module) {
                   "Coordinates are (x, y, z) with z = 0 at the bottom. Every call copies into a fresh\n"
                   "object, so the arrays may be changed freely.")
       .def("solid", &solid_array,
-           "solid() -> numpy.ndarray\n\n"
            "The voxels as a bool array of shape (512, 512, 64), indexed [x, y, z], z = 0 at the bottom.")
       .def("top_colours", &top_colour_array,
-           "top_colours() -> numpy.ndarray\n\n"
            "Each column's top solid voxel's colour as 0xRRGGBB: a uint32 array of shape (512, 512),\n"
            "indexed [x, y]; 0 for a column with no solid voxel.")
       .def("ground_height", &ground_height_array,
-           "ground_height() -> numpy.ndarray\n\n"
            "Each column's top solid voxel's height (0 = bottom layer, 63 = top): an int16 array of\n"
            "shape (512, 512), indexed [x, y]; -1 for a column with no solid voxel. On a generated\n"
            "map this is the highest thing standing there, trees, bushes and the fort included,\n"
@@ -128,13 +124,13 @@ void define_map(py::module_& module) {
       .def(
           "colour",
           [](const Map& map, int x, int y, int z) -> std::optional<std::uint32_t> {
-            checked_coordinate("x", x, MAP_SIZE_X), checked_coordinate("y", y, MAP_SIZE_Y);
+            checked_coordinate("x", x, MAP_SIZE_X);
+            checked_coordinate("y", y, MAP_SIZE_Y);
             checked_coordinate("z", z, MAP_HEIGHT);
             if (!map.solid(x, y, z)) return std::nullopt;
             return map.colour(x, y, z) & 0xffffffu;
           },
           py::arg("x"), py::arg("y"), py::arg("z"),
-          "colour(x, y, z) -> int | None\n\n"
           "The colour of voxel (x, y, z) as 0xRRGGBB, or None where it is air. IndexError for a\n"
           "coordinate outside the map.")
       .def(
@@ -147,7 +143,7 @@ void define_map(py::module_& module) {
             }
             return as_bytes(bytes);
           },
-          "to_vxl() -> bytes\n\nThe map's VXL file, byte for byte as zorvgen writes it.")
+          "The map's VXL file, byte for byte as zorvgen writes it.")
       .def(
           "write",
           [](const Map& map, const py::object& path) {
@@ -160,7 +156,6 @@ void define_map(py::module_& module) {
             if (error) raise_os_error(error, target);
           },
           py::arg("path"),
-          "write(path) -> None\n\n"
           "Writes the map's VXL file as zorvgen does: a plain file is replaced only once the whole\n"
           "map is written, so a failure leaves it as it was. OSError (with errno) on failure.");
 }

@@ -19,6 +19,8 @@ import os
 from . import _zorv
 from ._zorv import Map, MapError
 
+Map.__module__ = MapError.__module__ = __name__
+
 __all__ = ["Map", "MapError", "generate", "generate_vxl", "read_vxl", "survey", "server_txt", "write_file",
            "SEED_MIN", "SEED_MAX", "SETTINGS"]
 
@@ -161,7 +163,7 @@ def read_vxl(source) -> Map:
     above them, else below (as zorvtool export does).
     """
     if not isinstance(source, (bytes, bytearray, memoryview)):
-        with open(source, "rb") as file:
+        with open(os.fspath(source), "rb") as file:
             source = file.read(_zorv.MAX_VXL_SIZE + 1)  # more is refused anyway
     return _zorv.decode_vxl(memoryview(source).cast("B"))
 
