@@ -12,7 +12,8 @@ if(Python3_FOUND)
 endif()
 
 set(zorv_python_default OFF)
-if(Python3_FOUND AND pybind11_FOUND AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize" AND NOT ZORV_FUZZ)
+if(Python3_FOUND AND pybind11_FOUND AND NOT CMAKE_CXX_FLAGS MATCHES "-fsanitize"
+   AND NOT CMAKE_EXE_LINKER_FLAGS MATCHES "-fsanitize" AND NOT ZORV_FUZZ)
   set(zorv_python_default ON)
 endif()
 option(ZORV_PYTHON "Build the Python package zorv (needs pybind11-dev and python3-dev)" ${zorv_python_default})

@@ -72,6 +72,17 @@ def test_a_column_of_air_has_no_height_and_no_colour():
     assert numpy.array_equal(zorv.read_vxl(read.to_vxl()).solid(), read.solid())
 
 
+def test_a_stored_colour_of_zero_keeps_its_voxel_solid():
+    original = bytearray(zorv.generate_vxl(1))
+    # Column (0, 0) is one span; its first colour is its top voxel's.
+    original[4:8] = bytes(4)
+    read = zorv.read_vxl(bytes(original))
+    top = int(read.ground_height()[0, 0])
+    assert read.solid()[0, 0, top] and read.colour(0, 0, top) == 0
+    # A map voxel of colour 0 would be air: the fourth byte becomes 1, black stays black.
+    assert read.to_vxl()[4:8] == bytes([0, 0, 0, 1])
+
+
 @pytest.mark.parametrize("cut, message", [
     (0, r"^offset 0, column \(0, 0\): "),
     (3, r"^offset 0, column \(0, 0\): "),
