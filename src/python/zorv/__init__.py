@@ -15,6 +15,7 @@ import inspect
 import json
 import numbers
 import os
+import types
 
 from . import _zorv
 from ._zorv import Map, MapError
@@ -32,12 +33,12 @@ SEED_MAX = 4294967295
 # The map settings as keywords, with their defaults; the library reads each by
 # its keyword with "-" for "_" (no_fort is "no-fort") and checks its range. A
 # new setting is one more line here.
-SETTINGS = {
+SETTINGS = types.MappingProxyType({
     "fort": "east",
     "relief": 1.0,
     "trees": 1.0,
     "no_fort": False,
-}
+})
 
 _MAX_THREADS = 2**31 - 1
 
@@ -77,15 +78,14 @@ def _thread_count(threads):
     return int(threads)
 
 
-def _keywords(*, start_regions, threads):
+def _keywords(*, threads):
     """Gives the function its signature: the seed, then keyword-only settings.
 
     The wrapped function receives the wrapped seed and the bound arguments.
     """
     keyword = inspect.Parameter.KEYWORD_ONLY
-    parameters = [inspect.Parameter("seed", inspect.Parameter.POSITIONAL_OR_KEYWORD, annotation=int)]
-    if start_regions:
-        parameters.append(inspect.Parameter("start_regions", keyword, default=False, annotation=bool))
+    parameters = [inspect.Parameter("seed", inspect.Parameter.POSITIONAL_OR_KEYWORD, annotation=int),
+                  inspect.Parameter("start_regions", keyword, default=False, annotation=bool)]
     parameters += [inspect.Parameter(name, keyword, default=default, annotation=type(default))
                    for name, default in SETTINGS.items()]
     if threads:
@@ -106,7 +106,7 @@ def _keywords(*, start_regions, threads):
     return decorate
 
 
-@_keywords(start_regions=True, threads=True)
+@_keywords(threads=True)
 def generate_vxl(seed, arguments) -> bytes:
     """The VXL file of the seed's map, the same bytes as zorvgen and zorvtool generate write.
 
@@ -128,7 +128,7 @@ def generate_vxl(seed, arguments) -> bytes:
                               _thread_count(arguments["threads"]), _setting_texts(arguments))
 
 
-@_keywords(start_regions=True, threads=True)
+@_keywords(threads=True)
 def generate(seed, arguments) -> Map:
     """The seed's map as a zorv.Map; the keywords are those of generate_vxl.
 
@@ -139,7 +139,7 @@ def generate(seed, arguments) -> Map:
                           _thread_count(arguments["threads"]), _setting_texts(arguments))
 
 
-@_keywords(start_regions=True, threads=False)
+@_keywords(threads=False)
 def survey(seed, arguments) -> dict:
     """The numbers zorvtool survey gives for the seed's map, as a dict of its columns.
 

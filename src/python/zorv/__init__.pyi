@@ -1,5 +1,6 @@
 # Type hints for the package zorv; tests/python checks them against the module.
 import os
+from collections.abc import Mapping
 from typing import Literal, TypedDict, Union, Unpack
 
 import numpy
@@ -9,7 +10,7 @@ _Path = Union[str, bytes, os.PathLike[str], os.PathLike[bytes]]
 
 SEED_MIN: int
 SEED_MAX: int
-SETTINGS: dict[str, object]
+SETTINGS: Mapping[str, object]
 
 class Settings(TypedDict, total=False):
     """The map settings, each a keyword of generate_vxl, generate, survey and server_txt."""
