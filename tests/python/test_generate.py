@@ -15,6 +15,12 @@ def test_golden_maps(seed, start_regions, sha256):
     assert hashlib.sha256(zorv.generate_vxl(seed, start_regions=start_regions)).hexdigest() == sha256
 
 
+def test_no_fort_gives_the_terrain_and_vegetation_reference():
+    # The SHA-256 of seed 1's terrain-and-vegetation reference file, as the C++ settings tests pin it.
+    assert (hashlib.sha256(zorv.generate_vxl(1, no_fort=True)).hexdigest() ==
+            "a5b7fa6320a99925ec5fabfb591e065544f33e0578d04d1953a475a93d731680")
+
+
 def test_seeds_above_the_signed_range_wrap_as_zorvgen_wraps_them():
     assert zorv.generate_vxl(3000000000, threads=2) == zorv.generate_vxl(-1294967296, threads=2)
 
