@@ -70,7 +70,7 @@ SeedWorker map_file_worker(const MapFileSettings& settings) {
     const std::string target = seed_file_name(settings.pattern, seed);
     const std::string txt = server_txt_path(target);
     const std::vector<uint8_t> txt_bytes =
-        settings.server_txt ? zorv::server_txt(map_name_from_path(txt), seed, settings.options)
+        settings.server_txt ? zorv::server_txt(map_name_from_path(txt), seed, settings.options, settings.txt_extensions)
                             : std::vector<uint8_t>{};
     // Skipped only when everything this run writes is there: a run that
     // failed on the .txt is completed by the next one.

@@ -25,6 +25,9 @@ struct MapFileSettings {
   // Also writes the servers' metadata file beside each map (its name with the
   // extension .txt), naming the seed and the settings.
   bool server_txt = false;
+  // The metadata file also carries the seed, the settings and the start
+  // regions in its extensions, for server scripts.
+  bool txt_extensions = false;
 };
 
 // Where the metadata file of the map at path goes: the same name with .txt.

@@ -107,7 +107,11 @@ bool read_colour_map_png(const std::vector<uint8_t>& bytes, std::vector<uint32_t
 std::string python_string(const std::string& text);
 // The map's name for the file at path: its file name without the extension.
 std::string map_name_from_path(const std::string& path);
-std::vector<uint8_t> server_txt(const std::string& name, std::optional<int32_t> seed, const Options& settings = {});
+// With extensions, the file also carries the seed, the settings and the start
+// regions for scripts, as extensions = {'zorv': {...}}: Python literals that
+// ast.literal_eval reads (the seed None when it is not known).
+std::vector<uint8_t> server_txt(const std::string& name, std::optional<int32_t> seed, const Options& settings = {},
+                                bool extensions = false);
 
 // ---- building maps (import.cpp)
 

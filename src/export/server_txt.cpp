@@ -30,6 +30,56 @@ size_t utf8_sequence(const std::string& text, size_t at) {
   return length;
 }
 
+enum class Literal { TEXT, NUMBER, WHOLE, FLAG };
+
+struct ExtensionKey {
+  const char* key;      // in the extensions' dict
+  const char* setting;  // the name setting_text knows it by
+  Literal literal;
+};
+
+// The settings the extensions carry; a new setting is one more line.
+const ExtensionKey SETTING_KEYS[] = {
+    {"fort", "fort", Literal::TEXT},
+    {"relief", "relief", Literal::NUMBER},
+    {"sea", "sea", Literal::WHOLE},
+    {"trees", "trees", Literal::NUMBER},
+    {"no_fort", "no-fort", Literal::FLAG},
+};
+
+// The setting's text as a Python literal: numbers always as floats ("2.0").
+std::string setting_literal(const Options& settings, const ExtensionKey& key);
+
+// extensions = {'zorv': {'seed': 7, 'fort': 'north', ..., 'start_regions': {'blue': (x0, y0, x1, y1), ...}}}
+std::string extensions_line(std::optional<int32_t> seed, const Options& settings) {
+  std::string zorv = "'seed': " + (seed ? std::to_string(*seed) : std::string("None"));
+  for (const ExtensionKey& key : SETTING_KEYS) zorv += ", '" + std::string(key.key) + "': " + setting_literal(settings, key);
+  std::string regions;
+  for (const StartRegion& start : START_REGIONS) {
+    const Rect region = turn_rect(start.area, settings.fort_side);
+    char entry[96];
+    std::snprintf(entry, sizeof entry, "%s'%s': (%d, %d, %d, %d)", regions.empty() ? "" : ", ", start.name, region.x0,
+                  region.y0, region.x1, region.y1);
+    regions += entry;
+  }
+  return "extensions = {'zorv': {" + zorv + ", 'start_regions': {" + regions + "}}}\n";
+}
+
+std::string setting_literal(const Options& settings, const ExtensionKey& key) {
+  const std::string text = setting_text(settings, key.setting);
+  switch (key.literal) {
+    case Literal::TEXT:
+      return python_string(text);
+    case Literal::FLAG:
+      return text == "true" ? "True" : "False";
+    case Literal::WHOLE:
+      return text;
+    case Literal::NUMBER:
+      break;
+  }
+  return text.find_first_of(".e") == std::string::npos ? text + ".0" : text;
+}
+
 }  // namespace
 
 std::string python_string(const std::string& text) {
@@ -71,7 +121,8 @@ std::string map_name_from_path(const std::string& path) {
   return name;
 }
 
-std::vector<uint8_t> server_txt(const std::string& name, std::optional<int32_t> seed, const Options& settings) {
+std::vector<uint8_t> server_txt(const std::string& name, std::optional<int32_t> seed, const Options& settings,
+                                bool extensions) {
   const std::string words = settings_arguments(settings);
   std::string description = "A map made by zorvgen";
   if (seed) description += " from seed " + std::to_string(*seed);
@@ -91,6 +142,7 @@ std::vector<uint8_t> server_txt(const std::string& name, std::optional<int32_t> 
                   region.y1);
     text += line;
   }
+  if (extensions) text += extensions_line(seed, settings);
   return std::vector<uint8_t>(text.begin(), text.end());
 }
 

@@ -66,6 +66,7 @@ int run_export(const ExportArguments& arguments) {
     return usage_error("--format must be vox, heightmap, colormap or txt, not '" + format + "'");
   if (arguments.surface && format != "vox") return usage_error("--surface applies only to --format vox");
   if (arguments.seed && format != "txt") return usage_error("--seed applies only to --format txt");
+  if (arguments.extensions && format != "txt") return usage_error("--extensions applies only to --format txt");
   if (!settings_arguments(arguments.settings).empty() && format != "txt")
     return usage_error("the map's settings apply only to --format txt");
   const std::string output_problem = standard_output_problem(arguments.output, format != "txt");
@@ -101,7 +102,7 @@ int run_export(const ExportArguments& arguments) {
   } else if (format == "colormap") {
     bytes = colour_map_png(map);
   } else {
-    bytes = server_txt(server_map_name(arguments), arguments.seed, settings);
+    bytes = server_txt(server_map_name(arguments), arguments.seed, settings, arguments.extensions);
   }
   if (!write_output(arguments.output, bytes)) return EXIT_BAD_FILE;
   // Standard output holds nothing but the export when it is the export.
@@ -131,6 +132,9 @@ void add_export_command(CommandLine& commands) {
   command.add_flag("--surface", arguments->surface, "vox: only the voxels with an air neighbour (a lighter file)");
   command.add_option("--seed", *seed_text, "txt: the seed the map was made from, named in the description")
       ->type_name("SEED");
+  command.add_flag("--extensions", arguments->extensions,
+                   "txt: also write the seed, the settings and the start regions as Python values in the file's "
+                   "extensions, under 'zorv', for server scripts");
   // How the map was made, for the .txt's description and its start regions.
   add_setting_options(command, *settings);
 }

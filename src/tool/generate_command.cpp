@@ -42,6 +42,8 @@ int run_generate(GenerateArguments& arguments) {
   if (const auto bad = read_settings(arguments.settings, arguments.files.options)) return report_usage_error("generate", *bad);
   const std::string name_problem = map_name_problem(arguments.files.pattern);
   if (!name_problem.empty()) return report_usage_error("generate", name_problem);
+  if (arguments.files.txt_extensions && !arguments.files.server_txt)
+    return report_usage_error("generate", "--extensions applies only with --txt");
   if (seeds.size() > 1 && !names_each_seed(arguments.files.pattern))
     return report_usage_error("generate", "-o " + arguments.files.pattern +
                                               " would hold every map in one file: name {seed} in it when more "
@@ -84,6 +86,9 @@ void add_generate_command(CommandLine& commands) {
   generate.add_flag("--txt", arguments->files.server_txt,
                     "also write the servers' metadata file beside each map (zorv-7.vxl: zorv-7.txt), naming the "
                     "seed and the settings");
+  generate.add_flag("--extensions", arguments->files.txt_extensions,
+                    "with --txt: the metadata file also carries the seed, the settings and the start regions as "
+                    "Python values in its extensions, under 'zorv', for server scripts");
   add_setting_options(generate, arguments->settings);
   generate.add_flag("--no-space-check", arguments->no_space_check,
                     "start even if the file system lacks room for every map (by default a list is refused when "

@@ -34,6 +34,7 @@ struct ExportArguments {
   std::optional<int32_t> seed;  // .txt: the seed the map was made from, when known
   Options settings;             // .txt: the settings it was made with
   bool fort_given = false;      // --fort was given; else the fort's side is found from the map
+  bool extensions = false;      // .txt: the seed, settings and start regions for scripts too
 };
 int run_export(const ExportArguments& arguments);
 

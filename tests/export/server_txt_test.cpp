@@ -93,4 +93,26 @@ TEST(ServerTxtFile, NamesTheSettingsAndTurnsTheStartRegions) {
   EXPECT_NE(text.find("#   green: x 128..384, y 16..127\n"), std::string::npos) << text;
 }
 
+// The extensions are Python values a script reads with ast.literal_eval: the
+// settings as set (numbers as floats, kept exactly) and the turned regions.
+TEST(ServerTxtFile, ExtensionsCarryTheSettingsAndRegionsAsPythonValues) {
+  if (find_in_path("python3").empty()) GTEST_SKIP() << "no python3 (scripts/setup installs it)";
+  zorv::Options settings;
+  settings.fort_side = zorv::FortSide::west;
+  settings.relief = 0.1 + 0.2;
+  settings.trees = 0;
+  settings.no_fort = true;
+  TempDir dir;
+  write_bytes(dir.file("map.txt"), zorv::server_txt("m", std::nullopt, settings, true));
+  const ProgramRun run = run_program({"python3", READ_SERVER_TXT, dir.file("map.txt")}, dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\"extensions\": {\"zorv\": {\"fort\": \"west\", \"no_fort\": true, "
+                         "\"relief\": 0.30000000000000004, \"sea\": 0, \"seed\": null, \"start_regions\": {\"blue\": "
+                         "[383, 127, 495, 383], \"green\": [16, 127, 127, 383]}, \"trees\": 0.0}}"),
+            std::string::npos)
+      << run.out;
+  const std::vector<uint8_t> plain = zorv::server_txt("m", 7, settings);
+  EXPECT_EQ(std::string(plain.begin(), plain.end()).find("extensions"), std::string::npos);
+}
+
 }  // namespace
