@@ -10,7 +10,7 @@ declare -gA _zorvtool_options=(
   [info]="-h --help -j --json"
   [render]="-h --help -o --output -v --view -s --scale --start-regions --label -f --format"
   [export]="-h --help -o --output -f --format --surface --seed --extensions --fort --relief --sea --trees --no-fort"
-  [import]="-h --help -o --output --colors --fill --no-fill"
+  [import]="-h --help -o --output --colours --colors --fill --no-fill"
   [generate]="-h --help -o --output --start-regions --skip-existing --no-space-check --txt --extensions --fort --relief --sea --trees --no-fort -j --jobs -q --quiet"
   [survey]="-h --help --csv --json --start-regions --fort --relief --sea --trees --no-fort --shard -j --jobs -q --quiet"
   [sheet]="-h --help -o --output -f --format --seeds -v --view --columns --tile --start-regions --fort --relief --sea --trees --no-fort -j --jobs -q --quiet"
@@ -35,8 +35,8 @@ declare -gA _zorvtool_option_values=(
   [sheet:--format]="png"
   [sheet:-f]="png"
   [render:-f]="png"
-  [export:--format]="vox heightmap colormap txt"
-  [export:-f]="vox heightmap colormap txt"
+  [export:--format]="vox heightmap colourmap txt"
+  [export:-f]="vox heightmap colourmap txt"
 )
 
 # Options that take a file name, with the extensions offered ("" for any file).
@@ -45,7 +45,7 @@ declare -gA _zorvtool_option_files=(
   [sheet:--output]="png" [sheet:-o]="png"
   [export:--output]="vox png txt" [export:-o]="vox png txt"
   [import:--output]="vxl" [import:-o]="vxl"
-  [import:--colors]="png"
+  [import:--colours]="png" [import:--colors]="png"
   [diff:--picture]="png" [diff:-p]="png"
   [generate:--output]="" [generate:-o]=""
   [atlas gallery:--output]="" [atlas gallery:-o]=""

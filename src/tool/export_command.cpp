@@ -25,7 +25,7 @@ const char* const DESCRIPTION =
     "             colours chosen from the map's own\n"
     "  heightmap  a 16-bit grey PNG, one pixel per column: the height of its top solid\n"
     "             voxel (0 = bottom layer, 63 = top) as height x 65535 / 63, rounded\n"
-    "  colormap   an 8-bit RGB PNG of each column's top colour\n"
+    "  colourmap  an 8-bit RGB PNG of each column's top colour (colormap: the same)\n"
     "  txt        the metadata file a game server reads beside a map (Python\n"
     "             assignments: name from OUT's file name, version, author, description)\n"
     ".vox and .txt are known from OUT's extension; a .png, or - (standard output),\n"
@@ -54,16 +54,17 @@ int run_export(const ExportArguments& arguments) {
   if (format.empty()) {
     const std::string extension = extension_of(arguments.output);
     if (arguments.output == STANDARD_STREAM)
-      return usage_error("-o - needs --format vox, heightmap, colormap or txt");
+      return usage_error("-o - needs --format vox, heightmap, colourmap or txt");
     if (extension == "vox" || extension == "txt") format = extension;
     else if (extension == "png")
-      return usage_error("a .png output needs --format heightmap or --format colormap");
+      return usage_error("a .png output needs --format heightmap or --format colourmap");
     else
       return usage_error("cannot tell the format from '" + arguments.output + "': use --format vox, heightmap, "
-                         "colormap or txt");
+                         "colourmap or txt");
   }
-  if (format != "vox" && format != "heightmap" && format != "colormap" && format != "txt")
-    return usage_error("--format must be vox, heightmap, colormap or txt, not '" + format + "'");
+  if (format == "colormap") format = "colourmap";  // the spelling of earlier releases
+  if (format != "vox" && format != "heightmap" && format != "colourmap" && format != "txt")
+    return usage_error("--format must be vox, heightmap, colourmap or txt, not '" + format + "'");
   if (arguments.surface && format != "vox") return usage_error("--surface applies only to --format vox");
   if (arguments.seed && format != "txt") return usage_error("--seed applies only to --format txt");
   if (arguments.extensions && format != "txt") return usage_error("--extensions applies only to --format txt");
@@ -99,7 +100,7 @@ int run_export(const ExportArguments& arguments) {
     bytes = std::move(vox.bytes);
   } else if (format == "heightmap") {
     bytes = heightmap_png(map);
-  } else if (format == "colormap") {
+  } else if (format == "colourmap") {
     bytes = colour_map_png(map);
   } else {
     bytes = server_txt(server_map_name(arguments), arguments.seed, settings, arguments.extensions);
@@ -127,7 +128,7 @@ void add_export_command(CommandLine& commands) {
   command.footer(EXIT_STATUSES);
   add_map_operand(command, arguments->map, "the map to export; - reads it from standard input");
   command.add_option("-o,--output", arguments->output, "the file to write (required); - is standard output")->required()->type_name("OUT");
-  command.add_option("-f,--format", arguments->format, "vox, heightmap, colormap or txt (default: from OUT's extension)")
+  command.add_option("-f,--format", arguments->format, "vox, heightmap, colourmap or txt (default: from OUT's extension)")
       ->type_name("FORMAT");
   command.add_flag("--surface", arguments->surface, "vox: only the voxels with an air neighbour (a lighter file)");
   command.add_option("--seed", *seed_text, "txt: the seed the map was made from, named in the description")

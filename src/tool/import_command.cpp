@@ -16,7 +16,7 @@ const char* const DESCRIPTION =
     "  from a heightmap: a 512 x 512 grey PNG, 16-bit (height = round(v x 63 / 65535),\n"
     "    the scale export writes) or 8-bit (round(v x 63 / 255)); every column is\n"
     "    solid from the bottom layer up to its height (0 = bottom layer only,\n"
-    "    63 = the top layer). Its voxels take the column's colour from COLORMAP.png\n"
+    "    63 = the top layer). Its voxels take the column's colour from COLOURMAP.png\n"
     "    (512 x 512, 8-bit RGB, RGBA or palette) or, without one, a gradient by each\n"
     "    voxel's height: sand, grass, earth, rock, snow. Grey may also come as grey\n"
     "    with alpha, RGB(A) with equal channels or a palette of greys; any alpha must\n"
@@ -71,7 +71,7 @@ int run_import(const ImportArguments& arguments) {
     map = map_from_heights(heights, arguments.colours.empty() ? nullptr : &colours);
   } else if (starts_with(input, "VOX ", 4)) {
     if (!arguments.colours.empty()) {
-      return report_usage_error("import", "--colors goes with a heightmap, not a .vox");
+      return report_usage_error("import", "--colours goes with a heightmap, not a .vox");
     }
     VoxWorld world;
     const FillDown fill = arguments.fill ? FillDown::always : arguments.no_fill ? FillDown::never : FillDown::when_surface;
@@ -95,8 +95,8 @@ void add_import_command(CommandLine& commands) {
   command.footer(EXIT_STATUSES);
   command.add_option("FILE", arguments->input, "a heightmap PNG or a .vox world")->required()->type_name("FILE");
   command.add_option("-o,--output", arguments->output, "the map to write (required); - is standard output")->required()->type_name("MAP.vxl");
-  command.add_option("--colors", arguments->colours, "the colour of each column, for a heightmap")
-      ->type_name("COLORMAP.png");
+  command.add_option("--colours,--colors", arguments->colours, "the colour of each column, for a heightmap")
+      ->type_name("COLOURMAP.png");
   command.add_flag("--fill", arguments->fill,
                    ".vox: make every column solid from its lowest voxel down to the bottom layer (the default "
                    "for a world whose every voxel has an air neighbour, as export --surface writes)");

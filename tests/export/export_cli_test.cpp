@@ -79,7 +79,7 @@ const std::vector<BadRun> BAD_RUNS = {
     {"export of a file that is not a map", {"export", "@junk.vxl", "-o", "@out.vox"}, 1, "junk.vxl: malformed"},
     {"export of a missing map", {"export", "@missing.vxl", "-o", "@out.vox"}, 1, "missing.vxl: cannot read"},
     {"png without a format", {"export", "@fixture.vxl", "-o", "@out.png"}, 2,
-     "needs --format heightmap or --format colormap"},
+     "needs --format heightmap or --format colourmap"},
     {"unknown extension", {"export", "@fixture.vxl", "-o", "@out.obj"}, 2, "use --format vox, heightmap"},
     {"unknown format", {"export", "@fixture.vxl", "-o", "@out.png", "--format", "jpeg"}, 2, "not 'jpeg'"},
     {"surface for a picture", {"export", "@fixture.vxl", "-o", "@o.png", "--format", "heightmap", "--surface"}, 2,
@@ -108,7 +108,7 @@ const std::vector<BadRun> BAD_RUNS = {
     {"neither png nor vox", {"import", "@junk.bin", "-o", "@out.vxl"}, 1, "junk.bin: neither a PNG heightmap nor"},
     {"vox without a world", {"import", "@tiny.vox", "-o", "@out.vxl"}, 1, "tiny.vox: "},
     {"colours for a vox", {"import", "@tiny.vox", "--colors", "@rgb.png", "-o", "@out.vxl"}, 2,
-     "--colors goes with a heightmap"},
+     "--colours goes with a heightmap"},
     {"import without output", {"import", "@grey8.png"}, 2, "--output is required"},
     {"fill for a heightmap", {"import", "@grey8.png", "--fill", "-o", "@out.vxl"}, 2,
      "--fill and --no-fill go with a .vox, not a heightmap"},
@@ -118,7 +118,7 @@ const std::vector<BadRun> BAD_RUNS = {
     {"map named as a world", {"import", "@grey8.png", "-o", "@out.VOX"}, 2, "a map is a VXL file, not .vox"},
     {"map named as a server file", {"import", "@grey8.png", "-o", "@out.txt"}, 2, "a map is a VXL file, not .txt"},
     {"export to standard output without a format", {"export", "@fixture.vxl", "-o", "-"}, 2,
-     "-o - needs --format vox, heightmap, colormap or txt"},
+     "-o - needs --format vox, heightmap, colourmap or txt"},
 };
 
 class ExportCliBadRun : public ExportCli, public ::testing::WithParamInterface<BadRun> {};
@@ -151,8 +151,12 @@ TEST_F(ExportCli, ImportedMapsPassTheStrictCheck) {
   ASSERT_EQ(zorvtool({"export", path("seed1.vxl"), "-o", path("h.png"), "--format", "heightmap"}).status, 0);
   ASSERT_EQ(zorvtool({"export", path("seed1.vxl"), "-o", path("c.png"), "--format=colormap"}).status, 0);
   ASSERT_EQ(zorvtool({"export", path("fixture.vxl"), "-o", path("w.vox")}).status, 0);
+  // The spellings of earlier releases (colormap, --colors) still work.
+  ASSERT_EQ(zorvtool({"export", path("seed1.vxl"), "-o", path("c2.png"), "--format", "colourmap"}).status, 0);
+  EXPECT_EQ(read_bytes(path("c2.png")), read_bytes(path("c.png")));
   const std::vector<std::vector<std::string>> imports = {
       {"import", path("h.png"), "--colors", path("c.png"), "-o", path("from_images.vxl")},
+      {"import", path("h.png"), "--colours", path("c.png"), "-o", path("from_images2.vxl")},
       {"import", path("grey8.png"), "-o", path("from_grey8.vxl")},
       {"import", path("top.png"), "-o", path("from_top.vxl")},
   };
