@@ -27,7 +27,10 @@ const char* const DESCRIPTION =
     "  colormap   an 8-bit RGB PNG of each column's top colour\n"
     "  txt        the metadata file a game server reads beside a map (Python\n"
     "             assignments: name from OUT's file name, version, author, description)\n"
-    ".vox and .txt are known from OUT's extension; a .png needs --format.";
+    "  glb        binary glTF 2.0 for 3D programs: the exposed voxel faces merged into\n"
+    "             quads, with normals and vertex colours, as 16 x 16 chunk nodes;\n"
+    "             +Y up: glTF (X, Y, Z) = map (x, height, y), one unit a voxel\n"
+    ".vox, .txt and .glb are known from OUT's extension; a .png needs --format.";
 
 const char* const EXIT_STATUSES =
     "Exit status: 0 on success, 1 if the map is malformed or cannot be read or\n"
@@ -63,15 +66,15 @@ int run_export(const ExportArguments& arguments) {
   std::string format = arguments.format;
   if (format.empty()) {
     const std::string extension = extension_of(arguments.output);
-    if (extension == "vox" || extension == "txt") format = extension;
+    if (extension == "vox" || extension == "txt" || extension == "glb") format = extension;
     else if (extension == "png")
       return usage_error("a .png output needs --format heightmap or --format colormap");
     else
       return usage_error("cannot tell the format from '" + arguments.output + "': use --format vox, heightmap, "
-                         "colormap or txt");
+                         "colormap, txt or glb");
   }
-  if (format != "vox" && format != "heightmap" && format != "colormap" && format != "txt")
-    return usage_error("--format must be vox, heightmap, colormap or txt, not '" + format + "'");
+  if (format != "vox" && format != "heightmap" && format != "colormap" && format != "txt" && format != "glb")
+    return usage_error("--format must be vox, heightmap, colormap, txt or glb, not '" + format + "'");
   if (arguments.surface && format != "vox") return usage_error("--surface applies only to --format vox");
   if (arguments.seed && format != "txt") return usage_error("--seed applies only to --format txt");
   if (!settings_arguments(arguments.settings).empty() && format != "txt")
@@ -93,6 +96,10 @@ int run_export(const ExportArguments& arguments) {
                   static_cast<unsigned long long>(vox.voxels), vox.fit.mean_delta_e, vox.fit.max_delta_e);
     summary = text;
     bytes = std::move(vox.bytes);
+  } else if (format == "glb") {
+    GlbExport glb = export_glb(map_of_vxl(map));
+    summary = std::to_string(glb.faces) + " exposed voxel faces as " + std::to_string(glb.triangles) + " triangles\n";
+    bytes = std::move(glb.bytes);
   } else if (format == "heightmap") {
     bytes = heightmap_png(map);
   } else if (format == "colormap") {
@@ -124,7 +131,7 @@ void add_export_command(CommandLine& commands) {
   command.footer(EXIT_STATUSES);
   add_map_operand(command, arguments->map, "the map to export; - reads it from standard input");
   command.add_option("-o,--output", arguments->output, "the file to write (required)")->required()->type_name("OUT");
-  command.add_option("-f,--format", arguments->format, "vox, heightmap, colormap or txt (default: from OUT's extension)")
+  command.add_option("-f,--format", arguments->format, "vox, heightmap, colormap, txt or glb (default: from OUT's extension)")
       ->type_name("FORMAT");
   command.add_flag("--surface", arguments->surface, "vox: only the voxels with an air neighbour (a lighter file)");
   command.add_option("--seed", *seed_text, "txt: the seed the map was made from, named in the description")

@@ -71,6 +71,9 @@ struct BadRun {
 
 const std::vector<BadRun> BAD_RUNS = {
     {"export of a file that is not a map", {"export", "@junk.vxl", "-o", "@out.vox"}, 1, "junk.vxl: malformed"},
+    {"glb of a file that is not a map", {"export", "@junk.vxl", "-o", "@out.glb"}, 1, "junk.vxl: malformed"},
+    {"glb into a missing folder", {"export", "@fixture.vxl", "-o", "@nowhere/out.glb"}, 1,
+     "nowhere/out.glb: cannot write: No such file or directory"},
     {"export of a missing map", {"export", "@missing.vxl", "-o", "@out.vox"}, 1, "missing.vxl: cannot read"},
     {"png without a format", {"export", "@fixture.vxl", "-o", "@out.png"}, 2,
      "needs --format heightmap or --format colormap"},
