@@ -87,6 +87,9 @@ bool read_vox(const std::vector<uint8_t>& bytes, VoxWorld& world, std::string& e
 
 struct GlbOptions {
   bool merge = true;  // off: one quad per voxel face, as before greedy meshing
+  // Corner occlusion baked into COLOR_0: a corner beside 0, 1, 2 or 3 solid
+  // voxels keeps 100, 80, 65 or 50 % of its colour (as the page's 3D view shades).
+  bool ambient_occlusion = false;
   int threads = 0;    // as for MeshOptions
 };
 

@@ -30,6 +30,15 @@ struct ChunkBuffers {
   float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
 };
 
+void bake_occlusion(Mesh& mesh) {
+  constexpr int KEPT_PERCENT[4] = {100, 80, 65, 50};
+  for (size_t v = 0; v < mesh.occlusion.size(); ++v)
+    for (int channel = 0; channel < 3; ++channel) {
+      uint8_t& value = mesh.colours[4 * v + size_t(channel)];
+      value = uint8_t((value * KEPT_PERCENT[mesh.occlusion[v] & 3] + 50) / 100);
+    }
+}
+
 // Swapping y and z mirrors the mesh, so each triangle turns the other way
 // round to stay counter-clockwise seen from outside, as glTF wants.
 ChunkBuffers to_gltf_axes(Mesh mesh, std::string name) {
@@ -156,7 +165,9 @@ GlbExport export_glb(const Map& map, const GlbOptions& options) {
       mesh_options.region = {cx * CHUNK_SIDE, cy * CHUNK_SIDE, (cx + 1) * CHUNK_SIDE, (cy + 1) * CHUNK_SIDE};
       mesh_options.merge = options.merge;
       mesh_options.threads = options.threads;
+      mesh_options.ambient_occlusion = options.ambient_occlusion;
       Mesh mesh = mesh_map(map, mesh_options);
+      bake_occlusion(mesh);
       result.faces += mesh.faces;
       result.triangles += mesh.triangle_count();
       if (mesh.indices.empty()) continue;

@@ -76,6 +76,7 @@ int run_export(const ExportArguments& arguments) {
   if (format != "vox" && format != "heightmap" && format != "colormap" && format != "txt" && format != "glb")
     return usage_error("--format must be vox, heightmap, colormap, txt or glb, not '" + format + "'");
   if (arguments.surface && format != "vox") return usage_error("--surface applies only to --format vox");
+  if (arguments.occlusion && format != "glb") return usage_error("--occlusion applies only to --format glb");
   if (arguments.seed && format != "txt") return usage_error("--seed applies only to --format txt");
   if (!settings_arguments(arguments.settings).empty() && format != "txt")
     return usage_error("the map's settings apply only to --format txt");
@@ -97,7 +98,9 @@ int run_export(const ExportArguments& arguments) {
     summary = text;
     bytes = std::move(vox.bytes);
   } else if (format == "glb") {
-    GlbExport glb = export_glb(map_of_vxl(map));
+    GlbOptions options;
+    options.ambient_occlusion = arguments.occlusion;
+    GlbExport glb = export_glb(map_of_vxl(map), options);
     summary = std::to_string(glb.faces) + " exposed voxel faces as " + std::to_string(glb.triangles) + " triangles\n";
     bytes = std::move(glb.bytes);
   } else if (format == "heightmap") {
@@ -134,6 +137,8 @@ void add_export_command(CommandLine& commands) {
   command.add_option("-f,--format", arguments->format, "vox, heightmap, colormap, txt or glb (default: from OUT's extension)")
       ->type_name("FORMAT");
   command.add_flag("--surface", arguments->surface, "vox: only the voxels with an air neighbour (a lighter file)");
+  command.add_flag("--occlusion", arguments->occlusion,
+                   "glb: darken the corners of faces beside solid voxels (ambient occlusion, in the colours)");
   command.add_option("--seed", *seed_text, "txt: the seed the map was made from, named in the description")
       ->type_name("SEED");
   // How the map was made, for the .txt's description and its start regions.

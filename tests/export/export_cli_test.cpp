@@ -74,6 +74,8 @@ const std::vector<BadRun> BAD_RUNS = {
     {"glb of a file that is not a map", {"export", "@junk.vxl", "-o", "@out.glb"}, 1, "junk.vxl: malformed"},
     {"glb into a missing folder", {"export", "@fixture.vxl", "-o", "@nowhere/out.glb"}, 1,
      "nowhere/out.glb: cannot write: No such file or directory"},
+    {"occlusion for a vox", {"export", "@fixture.vxl", "-o", "@out.vox", "--occlusion"}, 2,
+     "--occlusion applies only"},
     {"export of a missing map", {"export", "@missing.vxl", "-o", "@out.vox"}, 1, "missing.vxl: cannot read"},
     {"png without a format", {"export", "@fixture.vxl", "-o", "@out.png"}, 2,
      "needs --format heightmap or --format colormap"},

@@ -104,6 +104,7 @@ TempDir* GlbExport::dir_ = nullptr;
 struct GlbCase {
   const char* name;
   std::vector<uint8_t> (*file)();
+  bool occlusion = false;
 };
 void PrintTo(const GlbCase& c, std::ostream* os) { *os << c.name; }
 
@@ -113,7 +114,9 @@ TEST_P(GlbOfMap, IsValidAndHoldsEveryExposedFace) {
   const std::vector<uint8_t> file = GetParam().file();
   const std::string map = path(std::string(GetParam().name) + ".vxl"), glb = path(std::string(GetParam().name) + ".glb");
   write_bytes(map, file);
-  const ProgramRun exported = run({ZORVTOOL_PATH, "export", map, "-o", glb});
+  std::vector<std::string> words = {ZORVTOOL_PATH, "export", map, "-o", glb};
+  if (GetParam().occlusion) words.push_back("--occlusion");
+  const ProgramRun exported = run(words);
   ASSERT_EQ(exported.status, 0) << exported.err;
 
   const ProgramRun checked = run({"node", GLTF_TOOLS "/check_glb.mjs", glb});
@@ -135,6 +138,7 @@ TEST_P(GlbOfMap, IsValidAndHoldsEveryExposedFace) {
     for (int y0 = 0; y0 < 512; y0 += 32) {
       MeshOptions options;
       options.region = {x0, y0, x0 + 32, y0 + 32};
+      options.ambient_occlusion = GetParam().occlusion;
       triangles += mesh_map(library_map, options).triangle_count();
     }
   EXPECT_EQ(json_field(report, "triangles"), std::to_string(triangles)) << report;
@@ -152,6 +156,7 @@ std::vector<uint8_t> all_air() { return vxl_encode(vxl_empty_map(512, 512)); }
 
 INSTANTIATE_TEST_SUITE_P(Maps, GlbOfMap,
                          ::testing::Values(GlbCase{"seed_one", seed_one}, GlbCase{"fixture", fixture},
+                                           GlbCase{"fixture_with_occlusion", fixture, true},
                                            GlbCase{"all_air", all_air}),
                          [](const auto& info) { return std::string(info.param.name); });
 
