@@ -2,6 +2,7 @@
 // exposed faces as keys (colour and corner occlusion), grown into rectangles
 // of equal keys, first along a row, then over the rows below.
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <new>
 #include <utility>
@@ -61,14 +62,6 @@ class SliceMesher {
   }
 
  private:
-  std::array<int, 3> voxel_at(int i, int j) const {
-    std::array<int, 3> p{};
-    p[d_.axis] = layer_;
-    p[d_.u] = low_[d_.u] + i;
-    p[d_.v] = low_[d_.v] + j;
-    return p;
-  }
-
   // The three-neighbour rule, in the layer in front of the face.
   unsigned occlusion_at(std::array<int, 3> front, int du, int dv) const {
     std::array<int, 3> side_u = front, side_v = front, corner = front;
@@ -88,17 +81,35 @@ class SliceMesher {
            occlusion_at(front, -1, 1) << 6;
   }
 
+  // Only the slice's exposed voxels are visited: along z one bit of each
+  // column, across x or y the set bits of the columns in the slice.
   void collect_keys() {
     keys_.assign(std::size_t(width_) * std::size_t(height_), 0);
-    for (int j = 0; j < height_; ++j)
-      for (int i = 0; i < width_; ++i) {
-        const std::array<int, 3> p = voxel_at(i, j);
-        if (!((voxels_.exposed(d_.index, p[0], p[1]) >> p[2]) & 1)) continue;
-        std::array<int, 3> front = p;
-        front[d_.axis] += d_.sign;
-        keys_[std::size_t(j) * std::size_t(width_) + std::size_t(i)] =
-            face_key(face_colour(voxels_.map(), p[0], p[1], p[2]), face_occlusion(front));
+    if (d_.axis == 2) {
+      for (int j = 0; j < height_; ++j)
+        for (int i = 0; i < width_; ++i) {
+          const int x = low_[0] + i, y = low_[1] + j;
+          if ((voxels_.exposed(d_.index, x, y) >> layer_) & 1) add_key(i, j, {x, y, layer_});
+        }
+      return;
+    }
+    // Across x the slice's columns run along u = y, across y along v = x; z is the other axis.
+    const int columns = d_.axis == 0 ? width_ : height_;
+    for (int c = 0; c < columns; ++c) {
+      const int x = d_.axis == 0 ? layer_ : low_[0] + c, y = d_.axis == 0 ? low_[1] + c : layer_;
+      for (std::uint64_t left = voxels_.exposed(d_.index, x, y); left; left &= left - 1) {
+        const int z = std::countr_zero(left);
+        if (d_.axis == 0) add_key(c, z, {x, y, z});
+        else add_key(z, c, {x, y, z});
       }
+    }
+  }
+
+  void add_key(int i, int j, std::array<int, 3> p) {
+    std::array<int, 3> front = p;
+    front[d_.axis] += d_.sign;
+    keys_[std::size_t(j) * std::size_t(width_) + std::size_t(i)] =
+        face_key(face_colour(voxels_.map(), p[0], p[1], p[2]), face_occlusion(front));
   }
 
   std::uint64_t key(int i, int j) const { return keys_[std::size_t(j) * std::size_t(width_) + std::size_t(i)]; }
