@@ -192,12 +192,13 @@ void append(Mesh& whole, const Mesh& part) {
   whole.faces += part.faces;
 }
 
-void reserve_for(Mesh& whole, const std::vector<Mesh>& parts) {
+void reserve_for(Mesh& whole, const std::vector<Mesh>& parts, bool occlusion) {
   std::size_t vertices = 0, indices = 0;
   for (const Mesh& part : parts) vertices += part.vertex_count(), indices += part.indices.size();
   whole.positions.reserve(3 * vertices);
   whole.normals.reserve(3 * vertices);
   whole.colours.reserve(4 * vertices);
+  if (occlusion) whole.occlusion.reserve(vertices);
   whole.indices.reserve(indices);
 }
 
@@ -224,7 +225,7 @@ Mesh mesh_map(const Map& map, const MeshOptions& options) {
     }
   }
   if (out_of_memory) throw std::bad_alloc();
-  reserve_for(whole, parts);
+  reserve_for(whole, parts, options.ambient_occlusion);
   for (Mesh& part : parts) {
     append(whole, part);
     part = Mesh{};
