@@ -86,7 +86,7 @@ function lookFrom(eye, forward) {
 
 // masks: per column (y * 512 + x) two 32-bit words of the file's solid mask,
 // bit z the voxel z counted from the top layer.
-function voxelReader(masks) {
+export function voxelReader(masks) {
   return (x, y, h) => {
     if (x < 0 || y < 0 || x >= 512 || y >= 512 || h < 0 || h >= 64) return false;
     const z = 63 - h;
@@ -98,7 +98,7 @@ function voxelReader(masks) {
 // The feet's height standing in column (x, y) coming from feet: on the
 // highest solid voxel at most one above the feet, with room for the body above it;
 // null where there is none.
-function standingHeight(solid, x, y, feet) {
+export function standingHeight(solid, x, y, feet) {
   const cx = Math.floor(x);
   const cy = Math.floor(y);
   if (cx < 0 || cy < 0 || cx >= 512 || cy >= 512) return null;
@@ -115,7 +115,7 @@ function topOf(solid, x, y) {
 }
 
 // The first solid voxel along a ray in world axes, as a world point, or null.
-function pick(solid, origin, direction) {
+export function pick(solid, origin, direction) {
   const o = [origin[0], origin[2], origin[1]];  // map axes
   const d = [direction[0], direction[2], direction[1]];
   const cell = o.map(Math.floor);
