@@ -272,6 +272,27 @@ async function check3dView(browser) {
   report(turned.yaw !== before.yaw && JSON.stringify(turnedPixels) !== JSON.stringify(blue),
     'keys turn the orbit camera and the picture', `yaw ${before.yaw.toFixed(2)} -> ${turned.yaw.toFixed(2)}`);
 
+  // The mouse: the wheel zooms, a drag turns, a double-click centres on the map point under it.
+  const box = await (await page.$('#view3d-canvas')).boundingBox();
+  const [cx, cy] = [box.x + box.width / 2, box.y + box.height / 2];
+  await page.mouse.move(cx, cy);
+  const unzoomed = await viewState(page);
+  await page.mouse.wheel({ deltaY: -300 });
+  const zoomed = await viewState(page);
+  await page.mouse.down();
+  await page.mouse.move(cx + 120, cy + 30, { steps: 4 });
+  await page.mouse.up();
+  const dragged = await viewState(page);
+  await page.mouse.click(cx - 150, cy + 60, { clickCount: 2 });
+  const centred = await viewState(page);
+  // The new target is on a face of a solid voxel: one of the voxels it touches is solid.
+  const onMap = await page.evaluate(([x, y, h]) => [-1e-4, 1e-4].some((dx) => [-1e-4, 1e-4].some((dy) => [-1e-4, 1e-4].some(
+    (dh) => window.zorv3d.solidAt(Math.floor(x + dx), Math.floor(y + dy), Math.floor(h + dh))))), centred.target);
+  report(zoomed.distance < unzoomed.distance && dragged.yaw !== zoomed.yaw
+    && JSON.stringify(centred.target) !== JSON.stringify(dragged.target) && onMap,
+  'the wheel zooms, a drag turns, a double-click centres on the map',
+  JSON.stringify({ distance: [unzoomed.distance, zoomed.distance], yaw: [zoomed.yaw, dragged.yaw], target: centred.target }));
+
   await page.keyboard.press('v');
   const walking = await viewState(page);
   const first = await standing(page);

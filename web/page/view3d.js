@@ -524,6 +524,7 @@ export function createView3d(elements, map) {
     state: () => ({
       mode: camera.mode, chunks: chunks.length, totalChunks, triangles, frames, firstFrameMs,
       eye: (([x, h, y]) => [x, y, h])(eye()), feet: [...camera.feet], yaw: camera.yaw, pitch: camera.pitch,
+      target: (([x, h, y]) => [x, y, h])(camera.target), distance: camera.distance,
     }),
     solidAt: (x, y, h) => solid(x, y, h),
     // Orbit about a map point (x, y, height), looking down at pitch from distance.
