@@ -171,7 +171,7 @@ async function startView3d(map) {
       canvas: $('view3d-canvas'), status: $('view3d-status'), help: $('view3d-help'), mode: $('view3d-mode'),
       regions: $('view3d-regions'), helpButton: $('view3d-help-button'),
     };
-    const meshChunk = (region) => askWorker({ type: 'mesh', region, occlusion: true });
+    const meshChunk = (region, last) => askWorker({ type: 'mesh', region, occlusion: true, last });
     view3d = createView3d(elements, { masks, places, meshChunk });
     if (!view3d) {
       $('view3d-fallback').hidden = false;

@@ -161,7 +161,8 @@ function boxTriangles([x0, x1, y0, y1], h0, h1) {
 
 // elements: { canvas, status, help, mode, regions, helpButton }. map: the map
 // on show, with masks (Uint32Array), places (Int32Array of 12: blue, green, fort)
-// and meshChunk(region) -> Promise of { positions, normals, colours, indices }.
+// and meshChunk(region, last) -> Promise of { positions, normals, colours, indices }
+// (last for the view's last region).
 // Null where the browser has no WebGL2.
 export function createView3d(elements, map) {
   const { canvas } = elements;
@@ -502,8 +503,8 @@ export function createView3d(elements, map) {
     const distance = ([x0, y0]) => Math.hypot(x0 + CHUNK / 2 - blueX, y0 + CHUNK / 2 - blueY);
     regions.sort((a, b) => distance(a) - distance(b));
     totalChunks = regions.length;
-    for (const region of regions) {
-      const mesh = await map.meshChunk(region);
+    for (const [index, region] of regions.entries()) {
+      const mesh = await map.meshChunk(region, index === regions.length - 1);
       if (disposed) return;
       if (mesh.indices.length) chunks.push(upload(mesh));
       else chunks.push({ vao: null, buffers: [], count: 0 });

@@ -116,7 +116,7 @@ async function viewSetup({ id, fortSide }) {
 }
 
 // One region's mesh of the current map for the 3D view.
-async function makeMesh({ id, region, occlusion }) {
+async function makeMesh({ id, region, occlusion, last }) {
   const zorv = await loadedZorv();
   check(zorv._web_mesh(...region, occlusion ? 1 : 0), 'meshing the map');
   const vertices = zorv._web_mesh_vertex_count();
@@ -126,6 +126,7 @@ async function makeMesh({ id, region, occlusion }) {
   const normals = new Int8Array(buffer, zorv._web_mesh_normals(), vertices * 4).slice();
   const colours = new Uint8Array(buffer, zorv._web_mesh_colours(), vertices * 4).slice();
   const indices = new Uint32Array(buffer, zorv._web_mesh_indices(), count).slice();
+  if (last) zorv._web_mesh_release();
   postMessage({ type: 'meshed', id, positions, normals, colours, indices },
     [positions.buffer, normals.buffer, colours.buffer, indices.buffer]);
 }

@@ -259,6 +259,13 @@ EMSCRIPTEN_KEEPALIVE int web_mesh(int x0, int y0, int x1, int y1, int ambient_oc
   return WEB_OK;
 }
 
+// After the view's last region: the map's voxels and the last mesh go, which
+// leaves their room to the exports.
+EMSCRIPTEN_KEEPALIVE void web_mesh_release() {
+  current_voxels.reset();
+  view_mesh = ViewMesh{};
+}
+
 EMSCRIPTEN_KEEPALIVE const uint16_t* web_mesh_positions() { return view_mesh.positions.data(); }
 EMSCRIPTEN_KEEPALIVE const int8_t* web_mesh_normals() { return view_mesh.normal_occlusion.data(); }
 EMSCRIPTEN_KEEPALIVE const uint8_t* web_mesh_colours() { return view_mesh.colours.data(); }
