@@ -19,6 +19,9 @@ const server = await serve(site);
 const first = [];
 const whole = [];
 const fps = [];
+const drawn = [];
+const wholeFps = [];
+const wholeDrawn = [];
 let triangles = 0;
 let size = '';
 await withBrowser(async (browser) => {
@@ -37,7 +40,14 @@ await withBrowser(async (browser) => {
     whole.push(done - shown);
     triangles = state.triangles;
     size = await page.$eval('#view3d-canvas', (canvas) => `${canvas.width} x ${canvas.height}`);
-    fps.push(await page.evaluate(() => window.zorv3d.orbitFps(4000)));
+    // About the blue start region as the view starts, and far enough out that the whole map shows.
+    const near = await page.evaluate(() => window.zorv3d.orbitFps(4000));
+    fps.push(near.fps);
+    drawn.push(near.triangles);
+    await page.evaluate(() => window.zorv3d.lookAt(256, 256, 10, { pitch: -0.9, distance: 700 }));
+    const far = await page.evaluate(() => window.zorv3d.orbitFps(4000));
+    wholeFps.push(far.fps);
+    wholeDrawn.push(far.triangles);
     await context.close();
   }
 });
@@ -45,4 +55,6 @@ server.stop();
 console.log(`rounds: ${rounds} (medians)`);
 console.log(`map shown to first 3D frame:     ${median(first).toFixed(0)} ms`);
 console.log(`map shown to whole map meshed:   ${median(whole).toFixed(0)} ms`);
-console.log(`orbiting: ${median(fps).toFixed(1)} frames a second, ${triangles} triangles a frame, canvas ${size} pixels`);
+console.log(`canvas ${size} pixels, ${triangles} triangles in the map`);
+console.log(`orbiting the start region: ${median(fps).toFixed(1)} frames a second, ${median(drawn).toFixed(0)} triangles drawn a frame`);
+console.log(`orbiting the whole map:    ${median(wholeFps).toFixed(1)} frames a second, ${median(wholeDrawn).toFixed(0)} triangles drawn a frame`);

@@ -82,6 +82,17 @@ function lookFrom(eye, forward) {
     right[2], up[2], -forward[2], 0, -dot(right, eye), -dot(up, eye), dot(forward, eye), 1]);
 }
 
+// Whether every corner of a box lies beyond one side of the view: then
+// nothing in it can show.
+function outsideView(m, corners) {
+  const clip = corners.map(([x, y, z]) => [0, 1, 2, 3].map((row) => m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row]));
+  for (let axis = 0; axis < 3; ++axis) {
+    if (clip.every((c) => c[axis] > c[3])) return true;
+    if (clip.every((c) => c[axis] < -c[3])) return true;
+  }
+  return false;
+}
+
 // ---- the map's voxels, for walking and picking ---------------------------
 
 // masks: per column (y * 512 + x) two 32-bit words of the file's solid mask,
@@ -182,6 +193,7 @@ export function createView3d(elements, map) {
   let totalChunks = 0;
   let disposed = false;
   let frames = 0;
+  let drawnTriangles = 0;  // in the last frame, after leaving out the chunks beyond the view
   let firstFrameMs = null;
   const shownAt = performance.now();
 
@@ -254,7 +266,10 @@ export function createView3d(elements, map) {
     gl.useProgram(meshProgram);
     gl.uniformMatrix4fv(gl.getUniformLocation(meshProgram, 'viewProjection'), false, viewProjection);
     gl.uniform3fv(gl.getUniformLocation(meshProgram, 'light'), LIGHT);
+    drawnTriangles = 0;
     for (const chunk of chunks) {
+      if (!chunk.count || outsideView(viewProjection, chunk.corners)) continue;
+      drawnTriangles += chunk.count / 3;
       gl.bindVertexArray(chunk.vao);
       gl.drawElements(gl.TRIANGLES, chunk.count, gl.UNSIGNED_INT, 0);
     }
@@ -469,7 +484,14 @@ export function createView3d(elements, map) {
 
   // ---- the chunks, nearest the start first ---------------------------------
 
-  function upload({ positions, normals, colours, indices }) {
+  // The eight corners of a chunk's columns, full height, in world axes.
+  function cornersOf([x0, y0, x1, y1]) {
+    const corners = [];
+    for (const x of [x0, x1]) for (const y of [y0, y1]) for (const h of [0, 64]) corners.push([x, h, y]);
+    return corners;
+  }
+
+  function upload({ positions, normals, colours, indices }, region) {
     const vao = gl.createVertexArray();
     gl.bindVertexArray(vao);
     const buffers = [];
@@ -489,7 +511,7 @@ export function createView3d(elements, map) {
     gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, indices, gl.STATIC_DRAW);
     buffers.push(indexBuffer);
     gl.bindVertexArray(null);
-    return { vao, buffers, count: indices.length };
+    return { vao, buffers, count: indices.length, corners: cornersOf(region) };
   }
 
   function showStatus() {
@@ -506,7 +528,7 @@ export function createView3d(elements, map) {
     for (const [index, region] of regions.entries()) {
       const mesh = await map.meshChunk(region, index === regions.length - 1);
       if (disposed) return;
-      if (mesh.indices.length) chunks.push(upload(mesh));
+      if (mesh.indices.length) chunks.push(upload(mesh, region));
       else chunks.push({ vao: null, buffers: [], count: 0 });
       triangles += mesh.indices.length / 3;
       showStatus();
@@ -536,19 +558,22 @@ export function createView3d(elements, map) {
     },
     fortCentre: () => [fortX, fortY],
     blueCentre: () => [blueX, blueY],
-    // Frames a second while turning about the target for ms.
+    // Frames a second while turning about the target for ms, and the
+    // triangles drawn a frame on average.
     async orbitFps(ms) {
       setMode('orbit');
       const started = performance.now();
       let count = 0;
+      let drawn = 0;
       while (performance.now() - started < ms) {
         camera.yaw += 0.02;
         draw();
         gl.finish();
         count += 1;
+        drawn += drawnTriangles;
         await new Promise((resolve) => requestAnimationFrame(resolve));
       }
-      return count / ((performance.now() - started) / 1000);
+      return { fps: count / ((performance.now() - started) / 1000), triangles: drawn / count };
     },
   };
 
