@@ -16,6 +16,7 @@
 #include "run_program.h"
 #include "support/test_support.h"
 #include "vxl/fixture.h"
+#include "zorv/generator.hpp"
 #include "zorv/mesh.hpp"
 
 namespace {
@@ -159,5 +160,24 @@ INSTANTIATE_TEST_SUITE_P(Maps, GlbOfMap,
                                            GlbCase{"fixture_with_occlusion", fixture, true},
                                            GlbCase{"all_air", all_air}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The map read back from its file meshes to the same buffers as the map the
+// generator made: the file's colours of exposed voxels are the map's.
+TEST(MapOfVxl, MeshesAsTheGeneratedMap) {
+  const Map generated = generate(1);
+  const Map read_back = map_of_vxl(generated_map(1));
+  MeshOptions options;
+  options.ambient_occlusion = true;
+  const Mesh a = mesh_map(generated, options), b = mesh_map(read_back, options);
+  EXPECT_EQ(a.faces, b.faces);
+  EXPECT_TRUE(a.positions == b.positions);
+  EXPECT_TRUE(a.colours == b.colours);
+  EXPECT_TRUE(a.occlusion == b.occlusion);
+  EXPECT_TRUE(a.indices == b.indices);
+}
 
 }  // namespace
