@@ -9,7 +9,7 @@ declare -gA _zorvtool_options=(
   [check]="-h --help -s --strict --fort"
   [info]="-h --help -j --json"
   [render]="-h --help -o --output -v --view -s --scale --start-regions --label -f --format"
-  [export]="-h --help -o --output -f --format --surface --seed --extensions --fort --relief --sea --trees --no-fort"
+  [export]="-h --help -o --output -f --format --surface --occlusion --seed --extensions --fort --relief --sea --trees --no-fort"
   [import]="-h --help -o --output --colours --colors --fill --no-fill"
   [generate]="-h --help -o --output --start-regions --skip-existing --no-space-check --txt --extensions --fort --relief --sea --trees --no-fort -j --jobs -q --quiet"
   [survey]="-h --help --csv --json --start-regions --fort --relief --sea --trees --no-fort --shard -j --jobs -q --quiet"
@@ -35,15 +35,15 @@ declare -gA _zorvtool_option_values=(
   [sheet:--format]="png"
   [sheet:-f]="png"
   [render:-f]="png"
-  [export:--format]="vox heightmap colourmap txt"
-  [export:-f]="vox heightmap colourmap txt"
+  [export:--format]="vox heightmap colourmap txt glb"
+  [export:-f]="vox heightmap colourmap txt glb"
 )
 
 # Options that take a file name, with the extensions offered ("" for any file).
 declare -gA _zorvtool_option_files=(
   [render:--output]="png" [render:-o]="png"
   [sheet:--output]="png" [sheet:-o]="png"
-  [export:--output]="vox png txt" [export:-o]="vox png txt"
+  [export:--output]="vox png txt glb" [export:-o]="vox png txt glb"
   [import:--output]="vxl" [import:-o]="vxl"
   [import:--colours]="png" [import:--colors]="png"
   [diff:--picture]="png" [diff:-p]="png"

@@ -4,5 +4,6 @@
 #include "zorv/generator.hpp"
 #include "zorv/layout.hpp"
 #include "zorv/map.hpp"
+#include "zorv/mesh.hpp"
 #include "zorv/seeds.hpp"
 #include "zorv/settings.hpp"

@@ -13,6 +13,7 @@
 
 #include "vxl/vxl.h"
 #include "zorv/generator.hpp"
+#include "zorv/map.hpp"
 
 namespace zorv {
 
@@ -82,6 +83,31 @@ struct VoxWorld {
 // span exactly once (a gap or an overlap is refused, naming its first voxel). A world bigger than 512 x 512 x 64 is
 // refused before it is built. False with a message on anything malformed.
 bool read_vox(const std::vector<uint8_t>& bytes, VoxWorld& world, std::string& error);
+
+// ---- binary glTF (glb.cpp)
+
+struct GlbOptions {
+  bool merge = true;  // off: one quad per voxel face, as before greedy meshing
+  // Corner occlusion baked into COLOR_0: a corner beside 0, 1, 2 or 3 solid
+  // voxels keeps 100, 80, 65 or 50 % of its colour (as the page's 3D view shades).
+  bool ambient_occlusion = false;
+  int threads = 0;    // as for MeshOptions
+};
+
+struct GlbExport {
+  std::vector<uint8_t> bytes;
+  uint64_t faces = 0;      // exposed voxel faces
+  uint64_t triangles = 0;  // after merging
+};
+
+// The map's mesh (zorv/mesh.hpp) as a .glb: 16 x 16 chunks of 32 x 32 columns,
+// each a node with positions, normals and COLOR_0; glTF (X, Y, Z) is map
+// (x, z, y), one unit a voxel.
+GlbExport export_glb(const Map& map, const GlbOptions& options = {});
+
+// A decoded file as the library's map: hidden voxels take vxl_filled_colour.
+// Needs a 512 x 512 map. Throws std::bad_alloc.
+Map map_of_vxl(const VxlMap& vxl);
 
 // ---- heightmap and colour map PNGs (heightmap.cpp)
 

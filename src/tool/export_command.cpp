@@ -28,7 +28,10 @@ const char* const DESCRIPTION =
     "  colourmap  an 8-bit RGB PNG of each column's top colour (colormap: the same)\n"
     "  txt        the metadata file a game server reads beside a map (Python\n"
     "             assignments: name from OUT's file name, version, author, description)\n"
-    ".vox and .txt are known from OUT's extension; a .png, or - (standard output),\n"
+    "  glb        binary glTF 2.0 for 3D programs: the exposed voxel faces merged into\n"
+    "             quads, with normals and vertex colours, as 16 x 16 chunk nodes;\n"
+    "             +Y up: glTF (X, Y, Z) = map (x, height, y), one unit a voxel\n"
+    ".vox, .txt and .glb are known from OUT's extension; a .png, or - (standard output),\n"
     "needs --format.";
 
 const char* const EXIT_STATUSES =
@@ -54,18 +57,19 @@ int run_export(const ExportArguments& arguments) {
   if (format.empty()) {
     const std::string extension = extension_of(arguments.output);
     if (arguments.output == STANDARD_STREAM)
-      return usage_error("-o - needs --format vox, heightmap, colourmap or txt");
-    if (extension == "vox" || extension == "txt") format = extension;
+      return usage_error("-o - needs --format vox, heightmap, colourmap, txt or glb");
+    if (extension == "vox" || extension == "txt" || extension == "glb") format = extension;
     else if (extension == "png")
       return usage_error("a .png output needs --format heightmap or --format colourmap");
     else
       return usage_error("cannot tell the format from '" + arguments.output + "': use --format vox, heightmap, "
-                         "colourmap or txt");
+                         "colourmap, txt or glb");
   }
   if (format == "colormap") format = "colourmap";  // the spelling of earlier releases
-  if (format != "vox" && format != "heightmap" && format != "colourmap" && format != "txt")
-    return usage_error("--format must be vox, heightmap, colourmap or txt, not '" + format + "'");
+  if (format != "vox" && format != "heightmap" && format != "colourmap" && format != "txt" && format != "glb")
+    return usage_error("--format must be vox, heightmap, colourmap, txt or glb, not '" + format + "'");
   if (arguments.surface && format != "vox") return usage_error("--surface applies only to --format vox");
+  if (arguments.occlusion && format != "glb") return usage_error("--occlusion applies only to --format glb");
   if (arguments.seed && format != "txt") return usage_error("--seed applies only to --format txt");
   if (arguments.extensions && format != "txt") return usage_error("--extensions applies only to --format txt");
   if (!settings_arguments(arguments.settings).empty() && format != "txt")
@@ -98,6 +102,12 @@ int run_export(const ExportArguments& arguments) {
                   static_cast<unsigned long long>(vox.voxels), vox.fit.mean_delta_e, vox.fit.max_delta_e);
     summary = text;
     bytes = std::move(vox.bytes);
+  } else if (format == "glb") {
+    GlbOptions options;
+    options.ambient_occlusion = arguments.occlusion;
+    GlbExport glb = export_glb(map_of_vxl(map), options);
+    summary = std::to_string(glb.faces) + " exposed voxel faces as " + std::to_string(glb.triangles) + " triangles\n";
+    bytes = std::move(glb.bytes);
   } else if (format == "heightmap") {
     bytes = heightmap_png(map);
   } else if (format == "colourmap") {
@@ -128,9 +138,11 @@ void add_export_command(CommandLine& commands) {
   command.footer(EXIT_STATUSES);
   add_map_operand(command, arguments->map, "the map to export; - reads it from standard input");
   command.add_option("-o,--output", arguments->output, "the file to write (required); - is standard output")->required()->type_name("OUT");
-  command.add_option("-f,--format", arguments->format, "vox, heightmap, colourmap or txt (default: from OUT's extension)")
+  command.add_option("-f,--format", arguments->format, "vox, heightmap, colourmap, txt or glb (default: from OUT's extension)")
       ->type_name("FORMAT");
   command.add_flag("--surface", arguments->surface, "vox: only the voxels with an air neighbour (a lighter file)");
+  command.add_flag("--occlusion", arguments->occlusion,
+                   "glb: darken the corners of faces beside solid voxels (ambient occlusion, in the colours)");
   command.add_option("--seed", *seed_text, "txt: the seed the map was made from, named in the description")
       ->type_name("SEED");
   command.add_flag("--extensions", arguments->extensions,

@@ -31,6 +31,7 @@ struct ExportArguments {
   std::string output;  // the file to write
   std::string format;  // vox, heightmap, colormap or txt; empty: from the output's extension
   bool surface = false;         // .vox: only voxels with an air neighbour
+  bool occlusion = false;       // .glb: corner occlusion baked into the colours
   std::optional<int32_t> seed;  // .txt: the seed the map was made from, when known
   Options settings;             // .txt: the settings it was made with
   bool fort_given = false;      // --fort was given; else the fort's side is found from the map

@@ -77,6 +77,11 @@ struct BadRun {
 
 const std::vector<BadRun> BAD_RUNS = {
     {"export of a file that is not a map", {"export", "@junk.vxl", "-o", "@out.vox"}, 1, "junk.vxl: malformed"},
+    {"glb of a file that is not a map", {"export", "@junk.vxl", "-o", "@out.glb"}, 1, "junk.vxl: malformed"},
+    {"glb into a missing folder", {"export", "@fixture.vxl", "-o", "@nowhere/out.glb"}, 1,
+     "nowhere/out.glb: cannot write: No such file or directory"},
+    {"occlusion for a vox", {"export", "@fixture.vxl", "-o", "@out.vox", "--occlusion"}, 2,
+     "--occlusion applies only"},
     {"export of a missing map", {"export", "@missing.vxl", "-o", "@out.vox"}, 1, "missing.vxl: cannot read"},
     {"png without a format", {"export", "@fixture.vxl", "-o", "@out.png"}, 2,
      "needs --format heightmap or --format colourmap"},
@@ -118,7 +123,7 @@ const std::vector<BadRun> BAD_RUNS = {
     {"map named as a world", {"import", "@grey8.png", "-o", "@out.VOX"}, 2, "a map is a VXL file, not .vox"},
     {"map named as a server file", {"import", "@grey8.png", "-o", "@out.txt"}, 2, "a map is a VXL file, not .txt"},
     {"export to standard output without a format", {"export", "@fixture.vxl", "-o", "-"}, 2,
-     "-o - needs --format vox, heightmap, colourmap or txt"},
+     "-o - needs --format vox, heightmap, colourmap, txt or glb"},
 };
 
 class ExportCliBadRun : public ExportCli, public ::testing::WithParamInterface<BadRun> {};

@@ -1,6 +1,6 @@
 // A C++ program that uses the installed library through its CMake package:
 // writes the map of a seed, with its start regions, to the file named by its
-// argument.
+// argument, and meshes a corner of it.
 #include <zorv/zorv.hpp>
 
 #include <cstdio>
@@ -12,6 +12,12 @@ int main(int argc, char** argv) {
   const zorv::Map map = zorv::generate(42, options);
   if (const std::error_code error = zorv::write_vxl(map, argv[1])) {
     std::fprintf(stderr, "consumer: %s\n", error.message().c_str());
+    return 1;
+  }
+  zorv::MeshOptions mesh_options;
+  mesh_options.region = {0, 0, 32, 32};
+  if (zorv::mesh_map(map, mesh_options).triangle_count() == 0) {
+    std::fprintf(stderr, "consumer: no mesh\n");
     return 1;
   }
   return 0;

@@ -247,8 +247,158 @@ async function checkFailures(browser) {
   await fromFile.close();
 }
 
+// The 3D view's pixels, sampled on a grid: the share that is not sky, how
+// many colours show, and the share in the fort's stone grey (0x808080 as lit
+// and shaded: equal channels, darker than the light rock of the hills).
+async function viewPixels(page) {
+  return page.evaluate(() => {
+    const view = document.getElementById('view3d-canvas');
+    const copy = Object.assign(document.createElement('canvas'), { width: view.width, height: view.height });
+    const context = copy.getContext('2d');
+    context.drawImage(view, 0, 0);
+    const { data } = context.getImageData(0, 0, copy.width, copy.height);
+    const samples = 48;
+    let notSky = 0;
+    let stone = 0;
+    const colours = new Set();
+    for (let i = 0; i < samples; ++i)
+      for (let j = 0; j < samples; ++j) {
+        const at = (Math.floor((j + 0.5) * copy.height / samples) * copy.width + Math.floor((i + 0.5) * copy.width / samples)) * 4;
+        const [r, g, b] = [data[at], data[at + 1], data[at + 2]];
+        colours.add((r << 16) | (g << 8) | b);
+        if (Math.abs(r - 158) + Math.abs(g - 194) + Math.abs(b - 230) > 12) notSky += 1;
+        if (Math.abs(r - g) <= 3 && Math.abs(g - b) <= 3 && r >= 55 && r <= 150) stone += 1;
+      }
+    const count = samples * samples;
+    return { notSky: notSky / count, stone: stone / count, colours: colours.size };
+  });
+}
+
+const viewState = (page) => page.evaluate(() => window.zorv3d.state());
+
+async function holdKey(page, key, ms) {
+  await page.keyboard.down(key);
+  await new Promise((resolve) => setTimeout(resolve, ms));
+  await page.keyboard.up(key);
+}
+
+// Standing in walk mode: the eye 2.5 voxels over the feet, the feet on a
+// solid voxel, the body's voxels air.
+async function standing(page) {
+  return page.evaluate(() => {
+    const { eye, feet } = window.zorv3d.state();
+    const [x, y] = [Math.floor(feet[0]), Math.floor(feet[1])];
+    const onGround = window.zorv3d.solidAt(x, y, feet[2] - 1);
+    const bodyClear = [0, 1, 2].every((k) => !window.zorv3d.solidAt(x, y, feet[2] + k));
+    return { ok: eye[2] - feet[2] === 2.5 && onGround && bodyClear, eye, feet };
+  });
+}
+
+async function check3dView(browser) {
+  const { query, triangles } = cases.view3d;
+  const page = await openPage(browser, site + query);
+  await waitForOutcome(page);
+  try {
+    await page.waitForFunction(() => window.zorv3d?.state().totalChunks > 0
+      && window.zorv3d.state().chunks === window.zorv3d.state().totalChunks, { timeout: 120_000, polling: 100 });
+  } catch (error) {
+    report(false, 'the 3D view meshes the whole map', error.message);
+    await page.close();
+    return;
+  }
+  const state = await viewState(page);
+  report(state.triangles === triangles, "the 3D view's triangles are the native mesher's", `${state.triangles} vs ${triangles}`);
+  console.log(`     first 3D frame ${Math.round(state.firstFrameMs)} ms after the map was shown`);
+  const start = await viewPixels(page);
+  report(start.notSky > 0.4 && start.colours > 64, 'the 3D view draws the map', JSON.stringify(start));
+
+  await page.click('#view3d-regions');  // the start regions' boxes off, so that the fort shows its own colours
+  const lookDownAt = async (where) => {
+    await page.evaluate((place) => {
+      const [x, y] = window.zorv3d[place]();
+      window.zorv3d.lookAt(x, y, 12, { pitch: -1.45, distance: 110 });
+    }, where);
+    return viewPixels(page);
+  };
+  const fort = await lookDownAt('fortCentre');
+  const blue = await lookDownAt('blueCentre');
+  report(fort.stone > 0.05 && fort.stone > 4 * blue.stone, "looking at the fort shows its stone's grey",
+    `fort ${fort.stone.toFixed(3)}, blue start region ${blue.stone.toFixed(3)}`);
+
+  await page.focus('#view3d-canvas');
+  const before = await viewState(page);
+  await holdKey(page, 'ArrowLeft', 400);
+  const turned = await viewState(page);
+  const turnedPixels = await viewPixels(page);
+  report(turned.yaw !== before.yaw && JSON.stringify(turnedPixels) !== JSON.stringify(blue),
+    'keys turn the orbit camera and the picture', `yaw ${before.yaw.toFixed(2)} -> ${turned.yaw.toFixed(2)}`);
+
+  // The mouse: the wheel zooms, a drag turns, a double-click centres on the map point under it.
+  const box = await (await page.$('#view3d-canvas')).boundingBox();
+  const [cx, cy] = [box.x + box.width / 2, box.y + box.height / 2];
+  await page.mouse.move(cx, cy);
+  const unzoomed = await viewState(page);
+  await page.mouse.wheel({ deltaY: -300 });
+  const zoomed = await viewState(page);
+  await page.mouse.down();
+  await page.mouse.move(cx + 120, cy + 30, { steps: 4 });
+  await page.mouse.up();
+  const dragged = await viewState(page);
+  await page.mouse.click(cx - 150, cy + 60, { clickCount: 2 });
+  const centred = await viewState(page);
+  // The new target is on a face of a solid voxel: one of the voxels it touches is solid.
+  const onMap = await page.evaluate(([x, y, h]) => [-1e-4, 1e-4].some((dx) => [-1e-4, 1e-4].some((dy) => [-1e-4, 1e-4].some(
+    (dh) => window.zorv3d.solidAt(Math.floor(x + dx), Math.floor(y + dy), Math.floor(h + dh))))), centred.target);
+  report(zoomed.distance < unzoomed.distance && dragged.yaw !== zoomed.yaw
+    && JSON.stringify(centred.target) !== JSON.stringify(dragged.target) && onMap,
+  'the wheel zooms, a drag turns, a double-click centres on the map',
+  JSON.stringify({ distance: [unzoomed.distance, zoomed.distance], yaw: [zoomed.yaw, dragged.yaw], target: centred.target }));
+
+  await page.keyboard.press('v');
+  const walking = await viewState(page);
+  const first = await standing(page);
+  report(walking.mode === 'walk' && first.ok, 'V walks from the blue start region', JSON.stringify(first));
+  let allStanding = true;
+  let moved = 0;
+  for (const [key, ms] of [['w', 1500], ['d', 500], ['ArrowUp', 800], ['q', 300], ['s', 400]]) {
+    const from = (await viewState(page)).feet;
+    await holdKey(page, key, ms);
+    const now = await standing(page);
+    moved += Math.hypot(now.feet[0] - from[0], now.feet[1] - from[1]);
+    if (!now.ok) {
+      allStanding = false;
+      report(false, `after ${key} the walker stands on the ground`, JSON.stringify(now));
+    }
+  }
+  report(allStanding && moved > 8, 'walking keeps the eye 2.5 voxels above the ground, out of solid voxels',
+    `moved ${moved.toFixed(1)} voxels`);
+  await page.close();
+
+  // Without WebGL2 the map is still made and the view says why it is missing.
+  const plain = await browser.newPage();
+  await plain.evaluateOnNewDocument(() => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+      return type === 'webgl2' ? null : getContext.call(this, type, ...rest);
+    };
+  });
+  await plain.goto(site + query, { waitUntil: 'domcontentloaded' });
+  const outcome = await waitForOutcome(plain);
+  let fallback = '';
+  try {
+    await plain.waitForFunction(() => !document.getElementById('view3d-fallback').hidden, { timeout: 30_000 });
+    fallback = await visibleText(plain, 'view3d-fallback');
+  } catch {
+    // reported below
+  }
+  report(/needs WebGL2/.test(fallback) && outcome.sha256 !== '', 'without WebGL2 the page says so and still makes the map',
+    fallback.replace(/\s+/g, ' ').slice(0, 60));
+  await plain.close();
+}
+
 await withBrowser(async (browser) => {
   await checkSharedLinks(browser);
+  await check3dView(browser);
   await checkTypedSeeds(browser);
   await checkBadSeeds(browser);
   await checkBadSettings(browser);

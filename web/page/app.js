@@ -6,6 +6,7 @@ import { parseSeed, randomSeed } from './seed.js';
 import {
   DEFAULT_SETTINGS, FORT_SIDES, readFort, readSetting, settingsArguments, settingsQuery, settingsSuffix,
 } from './settings.js';
+import { createView3d } from './view3d.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -23,7 +24,8 @@ let current = null;      // the map on show: its recipe (seed, start regions, se
 let requestStarted = 0;
 let linkFortError = null;  // a side from a link the select cannot show, until the select is changed
 let ticker = 0;
-const exportRequests = new Map();  // id -> { resolve, reject } of an export on its way
+const workerRequests = new Map();  // id -> { resolve, reject } of an export or a 3D mesh on its way
+let view3d = null;       // the 3D view of the map on show
 
 // ---- messages ------------------------------------------------------------
 
@@ -73,8 +75,8 @@ function startWorker() {
 function stopWorker(reason) {
   worker?.terminate();
   worker = null;
-  for (const { reject } of exportRequests.values()) reject(new Error(reason));
-  exportRequests.clear();
+  for (const { reject } of workerRequests.values()) reject(new Error(reason));
+  workerRequests.clear();
 }
 
 function fail(text, fatal) {
@@ -85,13 +87,13 @@ function fail(text, fatal) {
 }
 
 function onWorkerMessage(message) {
-  const exportRequest = exportRequests.get(message.id);
-  if (exportRequest) {
-    exportRequests.delete(message.id);
-    if (message.type === 'exported') {
-      exportRequest.resolve(message.bytes);
+  const request = workerRequests.get(message.id);
+  if (request) {
+    workerRequests.delete(message.id);
+    if (message.type !== 'error') {
+      request.resolve(message.type === 'exported' ? message.bytes : message);
     } else {
-      exportRequest.reject(new Error(message.message));
+      request.reject(new Error(message.message));
       if (message.fatal) fail(message.message, true);
     }
     return;
@@ -109,6 +111,7 @@ function onWorkerMessage(message) {
 // recipe: { seed, startRegions, settings }, all checked.
 function requestMap(recipe) {
   if (pendingId) return;
+  stopView3d();
   showError('');
   history.replaceState(null, '', linkTo(recipe));
   if (!worker) startWorker();
@@ -158,14 +161,54 @@ function bringPreviewsIntoView() {
 // The bytes of one export of a map, made by the worker from the map's file:
 // they do not depend on which map the worker made last.
 function requestExport(map, label) {
-  if (!worker) startWorker();
-  const id = ++requestCount;
   const vxl = map.vxl.slice();
   const { seed, settings } = map.recipe;
-  worker.postMessage({
-    type: 'export', id, label, vxl, seed, settings, fortSide: FORT_SIDES.indexOf(settings.fort), name: mapName(map.recipe),
-  }, [vxl.buffer]);
-  return new Promise((resolve, reject) => exportRequests.set(id, { resolve, reject }));
+  return askWorker({ type: 'export', label, vxl, seed, settings, fortSide: FORT_SIDES.indexOf(settings.fort), name: mapName(map.recipe) },
+    [vxl.buffer]);
+}
+
+// A request to the worker answered by one message with the same id.
+function askWorker(message, transfer = [], id = ++requestCount) {
+  if (!worker) startWorker();
+  const answer = new Promise((resolve, reject) => workerRequests.set(id, { resolve, reject }));
+  worker.postMessage({ ...message, id }, transfer);
+  return answer;
+}
+
+// ---- the 3D view ---------------------------------------------------------
+
+function stopView3d() {
+  view3d?.dispose();
+  view3d = null;
+  window.zorv3d = null;
+}
+
+// The worker holds the map it made last, which is the one on show: the view
+// meshes it chunk by chunk, nearest the blue start region first.
+async function startView3d(map) {
+  stopView3d();
+  $('view3d-fallback').hidden = true;
+  $('view3d-status').textContent = 'Reading the map…';
+  try {
+    const fortSide = FORT_SIDES.indexOf(map.recipe.settings.fort);
+    const { masks, places } = await askWorker({ type: 'view-setup', fortSide });
+    if (current !== map) return;
+    const elements = {
+      canvas: $('view3d-canvas'), status: $('view3d-status'), help: $('view3d-help'), mode: $('view3d-mode'),
+      regions: $('view3d-regions'), helpButton: $('view3d-help-button'),
+    };
+    const meshChunk = (region, last) => askWorker({ type: 'mesh', region, occlusion: true, last });
+    view3d = createView3d(elements, { masks, places, meshChunk });
+    if (!view3d) {
+      $('view3d-fallback').hidden = false;
+      $('view3d-status').textContent = '';
+      $('view3d').classList.add('unavailable');
+      return;
+    }
+    window.zorv3d = view3d.hooks;
+  } catch (error) {
+    if (current === map) $('view3d-status').textContent = `The 3D view could not be made: ${error.message}`;
+  }
 }
 
 // ---- the map on show -----------------------------------------------------
@@ -215,6 +258,7 @@ function showMap(map) {
   $('result').hidden = false;
   bringPreviewsIntoView();
   if (!performance.getEntriesByName('first-map').length) performance.mark('first-map');
+  startView3d(map);
 }
 
 // One button per further export the worker offers (.vox, server .txt, ...).

@@ -1,7 +1,8 @@
 // Makes maps off the page's thread: loads the WebAssembly module once, then
 // for each request generates the map, fingerprints its file and draws the
 // two previews, and sends everything back in one message. Exports (.vox,
-// the server's .txt) are made only when asked for, from the map's file.
+// the server's .txt) are made only when asked for, from the map's file; the
+// 3D view's meshes, region by region, from the map made last.
 import createZorv from './zorv.js';
 
 const START_REGIONS = 1;  // ZORV_START_REGIONS of zorv.h
@@ -104,6 +105,32 @@ async function makeMap({ id, seed, startRegions, ...settings }) {
     [vxl.buffer, top.rgba.buffer, iso.rgba.buffer]);
 }
 
+// The current map's voxels and places for the 3D view, once per map.
+async function viewSetup({ id, fortSide }) {
+  const zorv = await loadedZorv();
+  const pointer = zorv._web_solid_masks();
+  if (!pointer) check(2, 'reading the map for the 3D view');
+  const masks = new Uint32Array(zorv.HEAPU8.buffer, pointer, 512 * 512 * 2).slice();
+  const places = new Int32Array(zorv.HEAPU8.buffer, zorv._web_places(fortSide), 12).slice();
+  postMessage({ type: 'view-setup', id, masks, places }, [masks.buffer, places.buffer]);
+}
+
+// One region's mesh of the current map for the 3D view.
+async function makeMesh({ id, region, occlusion, last }) {
+  const zorv = await loadedZorv();
+  check(zorv._web_mesh(...region, occlusion ? 1 : 0), 'meshing the map');
+  const vertices = zorv._web_mesh_vertex_count();
+  const count = zorv._web_mesh_index_count();
+  const { buffer } = zorv.HEAPU8;
+  const positions = new Uint16Array(buffer, zorv._web_mesh_positions(), vertices * 3).slice();
+  const normals = new Int8Array(buffer, zorv._web_mesh_normals(), vertices * 4).slice();
+  const colours = new Uint8Array(buffer, zorv._web_mesh_colours(), vertices * 4).slice();
+  const indices = new Uint32Array(buffer, zorv._web_mesh_indices(), count).slice();
+  if (last) zorv._web_mesh_release();
+  postMessage({ type: 'meshed', id, positions, normals, colours, indices },
+    [positions.buffer, normals.buffer, colours.buffer, indices.buffer]);
+}
+
 async function makeExport({ id, label, ...request }) {
   const zorv = await loadedZorv();
   const { extension, make } = EXPORTS[label];
@@ -127,7 +154,8 @@ function describe(error) {
 
 self.onmessage = async ({ data }) => {
   try {
-    await (data.type === 'export' ? makeExport(data) : makeMap(data));
+    const handlers = { export: makeExport, 'view-setup': viewSetup, mesh: makeMesh };
+    await (handlers[data.type] ?? makeMap)(data);
   } catch (error) {
     postMessage({ type: 'error', id: data.id, ...describe(error) });
   }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -16,6 +17,9 @@
 #include "picture/picture.h"
 #include "vxl/vxl.h"
 #include "zorv/generator.hpp"
+#include "zorv/layout.hpp"
+#include "zorv/map.hpp"
+#include "zorv/mesh.hpp"
 #include "zorv/settings.hpp"
 #include "zorv/zorv.h"
 
@@ -68,8 +72,20 @@ struct RgbaPicture {
   std::vector<uint8_t> rgba;
 };
 
+// A region's mesh as the 3D view draws it: positions as 16-bit integers, the
+// normal and the corner's occlusion as four signed bytes, colours as RGBA.
+struct ViewMesh {
+  std::vector<uint16_t> positions;
+  std::vector<int8_t> normal_occlusion;
+  std::vector<uint8_t> colours;
+  std::vector<uint32_t> indices;
+};
+
 CurrentMap current;
 RgbaPicture picture;
+// The current map as the mesher reads it, made when the 3D view first asks.
+std::unique_ptr<Map> current_voxels;
+ViewMesh view_mesh;
 
 // What the worker hands in for an export (a map's file, a map's name) and
 // what the export made; each kept until the next call that replaces it, or
@@ -88,6 +104,8 @@ void forget_map() {
   picture = RgbaPicture{};
   release(input);
   release(exported);
+  current_voxels.reset();
+  view_mesh = ViewMesh{};
 }
 
 // The canvas wants four bytes a pixel; the renderers give three.
@@ -117,6 +135,21 @@ int decode_current_map() {
   current.decoded = true;
   return 0;
 }
+
+void keep_for_view(const Mesh& mesh) {
+  view_mesh.positions.assign(mesh.positions.begin(), mesh.positions.end());  // whole numbers up to 512
+  view_mesh.normal_occlusion.resize(mesh.vertex_count() * 4);
+  for (size_t v = 0; v < mesh.vertex_count(); ++v) {
+    for (int axis = 0; axis < 3; ++axis) view_mesh.normal_occlusion[4 * v + axis] = int8_t(mesh.normals[3 * v + axis]);
+    view_mesh.normal_occlusion[4 * v + 3] = int8_t(mesh.occlusion.empty() ? 0 : mesh.occlusion[v]);
+  }
+  view_mesh.colours = mesh.colours;
+  view_mesh.indices = mesh.indices;
+}
+
+// The places of a map made for a fort side, turned as the map is: the blue
+// and green start regions and the fort's wall, each x0, x1, y0, y1 (inclusive).
+int places[12];
 
 }  // namespace
 
@@ -201,6 +234,59 @@ EMSCRIPTEN_KEEPALIVE int web_export_server_txt(int32_t seed, int fort_side, doub
     return WEB_OUT_OF_MEMORY;
   }
   return WEB_OK;
+}
+
+// The 3D view's mesh of columns x0 <= x < x1, y0 <= y < y1 of the current
+// map, with corner occlusion when asked: the library's mesher on the map read
+// back from its file. Returns a WebStatus.
+EMSCRIPTEN_KEEPALIVE int web_mesh(int x0, int y0, int x1, int y1, int ambient_occlusion) {
+  if (!current.vxl) return WEB_NO_MAP;
+  try {
+    if (const int error = decode_current_map()) return web_status(error);
+    if (!current_voxels) current_voxels = std::make_unique<Map>(map_of_vxl(current.voxels));
+    MeshOptions options;
+    options.region = {x0, y0, x1, y1};
+    options.ambient_occlusion = ambient_occlusion != 0;
+    keep_for_view(mesh_map(*current_voxels, options));
+  } catch (const std::bad_alloc&) {
+    view_mesh = ViewMesh{};
+    return WEB_OUT_OF_MEMORY;
+  }
+  return WEB_OK;
+}
+
+// After the view's last region: the map's voxels and the last mesh go, which
+// leaves their room to the exports.
+EMSCRIPTEN_KEEPALIVE void web_mesh_release() {
+  current_voxels.reset();
+  view_mesh = ViewMesh{};
+}
+
+EMSCRIPTEN_KEEPALIVE const uint16_t* web_mesh_positions() { return view_mesh.positions.data(); }
+EMSCRIPTEN_KEEPALIVE const int8_t* web_mesh_normals() { return view_mesh.normal_occlusion.data(); }
+EMSCRIPTEN_KEEPALIVE const uint8_t* web_mesh_colours() { return view_mesh.colours.data(); }
+EMSCRIPTEN_KEEPALIVE const uint32_t* web_mesh_indices() { return view_mesh.indices.data(); }
+EMSCRIPTEN_KEEPALIVE size_t web_mesh_vertex_count() { return view_mesh.positions.size() / 3; }
+EMSCRIPTEN_KEEPALIVE size_t web_mesh_index_count() { return view_mesh.indices.size(); }
+
+// The current map's solid voxels, one 64-bit mask per column (y * 512 + x),
+// bit z the voxel z counted from the top layer; null without a map.
+EMSCRIPTEN_KEEPALIVE const uint64_t* web_solid_masks() {
+  if (!current.vxl || decode_current_map() != 0) return nullptr;
+  return current.voxels.solid.data();
+}
+
+// The start regions and the fort's wall for a fort side (ZORV_FORT_*), as places[].
+EMSCRIPTEN_KEEPALIVE const int* web_places(int fort_side) {
+  constexpr FortSide SIDES[] = {FortSide::east, FortSide::west, FortSide::north, FortSide::south};
+  const FortSide side = SIDES[fort_side >= 0 && fort_side <= 3 ? fort_side : 0];
+  const Rect rects[3] = {turn_rect(START_REGIONS[0].area, side), turn_rect(START_REGIONS[1].area, side),
+                         turn_rect(FORT_CURTAIN, side)};
+  for (int i = 0; i < 3; ++i) {
+    places[4 * i] = rects[i].x0, places[4 * i + 1] = rects[i].x1;
+    places[4 * i + 2] = rects[i].y0, places[4 * i + 3] = rects[i].y1;
+  }
+  return places;
 }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* web_export_data() { return exported.data(); }
