@@ -30,6 +30,7 @@ SeedWorker seed_tile_worker(const SeedPictureSettings& settings, std::vector<She
     VxlMap decoded = decoded_map(*map);
     ViewSettings view = settings.view;
     view.label.clear();
+    view.side = options.fort_side;
     tile.picture = fit_picture(picture_of_map(decoded, view), settings.tile - 2, settings.tile - 2);
     return outcome;
   };

@@ -8,7 +8,6 @@ namespace zorv {
 namespace {
 
 constexpr int PADDING = 2;  // around the text, in font pixels
-constexpr uint8_t TEXT_GREY = 255;
 
 // A glyph's cell: the glyph and one column of space after it.
 int cell_width(int scale) { return (GLYPH_WIDTH + 1) * scale; }
@@ -21,7 +20,7 @@ void darken(Picture& picture, int x0, int y0, int x1, int y1) {
     }
 }
 
-void draw_glyph(Picture& picture, unsigned char c, int left, int top, int scale) {
+void draw_glyph(Picture& picture, unsigned char c, int left, int top, int scale, uint32_t rgb = 0xffffff) {
   const uint8_t* rows = glyph_rows(c);
   for (int row = 0; row < GLYPH_HEIGHT * scale; ++row) {
     const int y = top + row;
@@ -29,7 +28,8 @@ void draw_glyph(Picture& picture, unsigned char c, int left, int top, int scale)
     for (int col = 0; col < GLYPH_WIDTH * scale; ++col) {
       const int x = left + col;
       if (x < 0 || x >= picture.width || !((rows[row / scale] >> (GLYPH_WIDTH - 1 - col / scale)) & 1)) continue;
-      std::fill_n(&picture.rgb[(size_t(y) * size_t(picture.width) + size_t(x)) * 3], 3, TEXT_GREY);
+      uint8_t* pixel = &picture.rgb[(size_t(y) * size_t(picture.width) + size_t(x)) * 3];
+      pixel[0] = static_cast<uint8_t>(rgb >> 16), pixel[1] = static_cast<uint8_t>(rgb >> 8), pixel[2] = static_cast<uint8_t>(rgb);
     }
   }
 }
@@ -55,6 +55,16 @@ void draw_line(Picture& picture, const std::string& text, int top, int scale) {
 }
 
 }  // namespace
+
+int text_width(const std::string& text, int scale) {
+  return text.empty() ? 0 : static_cast<int>(text.size()) * cell_width(scale) - scale;
+}
+
+void draw_text(Picture& picture, const std::string& text, int left, int top, int scale, uint32_t rgb) {
+  for (size_t i = 0; i < text.size(); ++i)
+    draw_glyph(picture, static_cast<unsigned char>(text[i]), left + static_cast<int>(i) * cell_width(scale), top, scale,
+               rgb);
+}
 
 void draw_label(Picture& picture, const std::string& text, int scale) { draw_line(picture, text, 0, std::max(1, scale)); }
 

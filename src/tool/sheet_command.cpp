@@ -74,7 +74,7 @@ int run_sheet(SheetArguments& arguments) {
   }
   if (arguments.files.empty() && seeds.empty()) return report_usage_error("sheet", "no FILE given, and no --seeds");
   if (const auto bad = read_settings(arguments.settings, arguments.pictures.options)) return report_usage_error("sheet", *bad);
-  arguments.pictures.view.iso = arguments.view == "iso";
+  view_from_name(arguments.view, arguments.pictures.view.view);
   const double count = static_cast<double>(arguments.files.size()) + static_cast<double>(seeds.size());
   const int columns = arguments.columns ? arguments.columns : std::max(1, static_cast<int>(std::ceil(std::sqrt(count))));
   const double shown_columns = std::min<double>(columns, count);
@@ -101,11 +101,6 @@ int run_sheet(SheetArguments& arguments) {
   return all_good ? 0 : EXIT_BAD_FILE;
 }
 
-CLI::Validator one_of_views() {
-  return CLI::Validator(
-      [](const std::string& view) { return view == "top" || view == "iso" ? "" : "must be top or iso, not '" + view + "'"; },
-      "");
-}
 
 }  // namespace
 
@@ -120,8 +115,8 @@ void add_sheet_command(CommandLine& commands) {
   sheet.add_option("--seeds", arguments->seed_lists, "maps of these seeds, made in memory (after any FILEs)")
       ->type_name("SEEDS")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  sheet.add_option("-v,--view", arguments->view, "which view: top (the default) or iso")
-      ->type_name("top|iso")
+  sheet.add_option("-v,--view", arguments->view, "which view: top (the default), height or iso")
+      ->type_name("top|height|iso")
       ->check(one_of_views());
   sheet.add_option("--columns", arguments->columns, "tiles per row, 1 to 256 (default: a square grid)")
       ->type_name("N")

@@ -48,6 +48,8 @@ int run_import(const ImportArguments& arguments);
 bool read_seed_words(const std::vector<std::string>& words, SeedList& seeds, std::string& error);
 // --jobs N: 1 to 1024.
 void add_jobs_option(CLI::App& command, int& jobs);
+// CLI11 check of --view: top, height or iso.
+CLI::Validator one_of_views();
 // CLI11 checks: a whole number from low to high.
 CLI::Validator whole_number_from(int low, int high);
 extern const char* const BATCH_EXIT_STATUSES;

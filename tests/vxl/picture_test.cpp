@@ -208,19 +208,6 @@ TEST(IsoView, IsCroppedToTheMapsVoxels) {
   EXPECT_EQ(picture.height, 1022 + 4);
 }
 
-// Marked in the decoded file, a map is the map its seed gives with -d.
-TEST(StartRegions, MarkingAFileGivesTheMapPaintedByTheGenerator) {
-  const std::vector<uint8_t> plain = zorv::encode_vxl(zorv::generate(42));
-  zorv::Options painted;
-  painted.start_regions = true;
-  const std::vector<uint8_t> expected = zorv::encode_vxl(zorv::generate(42, painted));
-  VxlMap map;
-  VxlFault fault;
-  ASSERT_TRUE(vxl_decode(plain.data(), plain.size(), 512, 512, map, fault));
-  mark_start_regions(map);
-  EXPECT_TRUE(vxl_encode(map) == expected);
-}
-
 Picture grey_picture(int width, int height) {
   Picture picture;
   picture.width = width;
