@@ -25,7 +25,7 @@ class BatchState {
 
   // The next piece of work's position, or false when all are handed out or a stop was asked for.
   bool next(std::uint64_t& index) {
-    if (batch_stop_requested()) return false;
+    if (batch_stop_requested() || limit_reached_.load()) return false;
     index = next_.fetch_add(1);
     return index < total_;
   }
@@ -55,8 +55,10 @@ class BatchState {
   }
 
   BatchSummary finish() {
-    summary_.stopped = batch_stop_requested() && summary_.done + summary_.failed < summary_.total;
-    if (!summary_.stopped) summary_.failed = summary_.total - summary_.done;  // seeds no job could take
+    summary_.limit_reached = limit_reached_.load();
+    summary_.stopped = !summary_.limit_reached && batch_stop_requested() && summary_.done + summary_.failed < summary_.total;
+    // Seeds no job could take count as failed, unless the limit left them.
+    if (!summary_.stopped && !summary_.limit_reached) summary_.failed = summary_.total - summary_.done;
     progress_.finish();
     if (settings_.output && std::fflush(settings_.output) != 0) summary_.output_failed = true;
     return summary_;
@@ -67,9 +69,15 @@ class BatchState {
   void write_ready_outputs() {
     for (auto it = pending_.begin(); it != pending_.end() && it->first == written_; it = pending_.erase(it)) {
       ++written_;
-      if (!settings_.output || it->second.empty()) continue;
+      if (it->second.empty() || limit_reached_.load()) continue;
+      ++summary_.outputs;
+      if (settings_.outputs_unit) progress_.set_note(std::to_string(summary_.outputs) + " " + settings_.outputs_unit);
+      if (settings_.output_limit && summary_.outputs >= settings_.output_limit) limit_reached_.store(true);
+      if (!settings_.output) continue;
       if (std::fwrite(it->second.data(), 1, it->second.size(), settings_.output) != it->second.size())
         summary_.output_failed = true;
+      // Each output as soon as its turn comes, for a reader waiting on a pipe.
+      if (settings_.output_limit || settings_.outputs_unit) std::fflush(settings_.output);
     }
   }
 
@@ -77,6 +85,7 @@ class BatchState {
   const BatchSettings& settings_;
   const std::uint64_t total_;
   std::atomic<std::uint64_t> next_{0};
+  std::atomic<bool> limit_reached_{false};
   std::mutex mutex_;
   Progress progress_;
   BatchSummary summary_;

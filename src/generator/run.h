@@ -25,8 +25,11 @@ struct RunCounts {
 // The stream must be seeded already; the map's old contents do not matter.
 // The options' settings must be in range (check_options). With counts, fills
 // them in.
+// until: how far the run goes, for tools that need only the first stages'
+// figures; the stages it runs are exactly those of a whole run.
+enum class RunUntil { vegetation, fort, whole };
 void generate_map(Map& map, Random& random, TerrainFields& fields, const Options& options,
-                  RunCounts* counts = nullptr);
+                  RunCounts* counts = nullptr, RunUntil until = RunUntil::whole);
 
 // Paints the outlines of the two start regions into the colours over every z;
 // solidity stays as it is, so they show only where voxels are solid.

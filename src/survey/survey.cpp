@@ -94,16 +94,26 @@ void fill_ground_figures(const TerrainFields& fields, SurveyRow& row) {
 
 Surveyor::Surveyor() : fields_(make_terrain_fields()) {}
 
-std::error_code Surveyor::survey(std::int32_t seed, const Options& options, SurveyRow& row) {
+std::error_code Surveyor::survey(std::int32_t seed, const Options& options, SurveyRow& row, SurveyStage until) {
   try {
     row = SurveyRow{};
     row.seed = seed;
     row.settings = options;
     Random random(static_cast<std::uint32_t>(seed));
     const WorkerThreads threads(1);
-    generate_map(map_, random, *fields_, options, &row.run);
+    if (until == SurveyStage::ground) {
+      shape_ground(*fields_, random, options.relief);
+      fill_ground_figures(*fields_, row);
+      return {};
+    }
+    const RunUntil run_until = until == SurveyStage::plants ? RunUntil::vegetation
+                               : until == SurveyStage::fort ? RunUntil::fort
+                                                            : RunUntil::whole;
+    generate_map(map_, random, *fields_, options, &row.run, run_until);
     fill_ground_figures(*fields_, row);
+    if (until == SurveyStage::plants) return {};
     row.highest_solid = highest_solid(map_);
+    if (until == SurveyStage::fort) return {};
     row.sha256 = sha256_hex(encode_vxl(map_));
     return {};
   } catch (const std::bad_alloc&) {

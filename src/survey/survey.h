@@ -30,19 +30,41 @@ struct SurveyRow {
   std::string sha256;       // of the map's VXL bytes
 };
 
+// How much of a run a column needs, each stage with the ones before it: the
+// ground alone (no map is drawn), the plants, the fort, the map's file.
+enum class SurveyStage { ground, plants, fort, file };
+
 // One per job: the map and fields are reused from seed to seed. The
 // constructor throws std::bad_alloc.
 class Surveyor {
  public:
   Surveyor();
   // Runs the generator for seed on the calling thread alone (options.threads
-  // is ignored). Reports running out of memory.
-  std::error_code survey(std::int32_t seed, const Options& options, SurveyRow& row);
+  // is ignored), as far as `until` needs: the columns of that stage and the
+  // ones before are the whole row's, the others stay as SurveyRow{} has
+  // them. Reports running out of memory.
+  std::error_code survey(std::int32_t seed, const Options& options, SurveyRow& row,
+                         SurveyStage until = SurveyStage::file);
 
  private:
   Map map_;
   std::unique_ptr<TerrainFields> fields_;
 };
+
+// One column of the rows: its name, what it means, how JSON writes it, the
+// stage that computes it and its text in a row.
+struct SurveyColumn {
+  enum class Kind { NUMBER, FLAG, TEXT };
+  const char* name;
+  const char* meaning;
+  Kind kind;
+  SurveyStage stage;
+  std::string (*value)(const SurveyRow&);
+};
+// The column of that name, or nullptr.
+const SurveyColumn* survey_column(const std::string& name);
+// "seed, fort_side, ...": every column's name in the rows' order.
+std::string survey_column_list();
 
 // The columns, their order and what each means, for --help and the README.
 std::string survey_column_help();

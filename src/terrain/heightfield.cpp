@@ -186,7 +186,10 @@ void add_color_detail(TerrainFields& fields, Random& random) {
   add_scaled(fields.terrain_height, fields.aux_field, 2);
 }
 
-void generate_terrain(Map& map, Random& random, TerrainFields& fields, double relief) {
+namespace {
+
+// Steps 1 to 8b: the heightfield as the ground follows it.
+void shape_relief(TerrainFields& fields, Random& random, double relief) {
   discard_first_draw(random);
   lay_first_relief(fields, random);
   stack_octaves(fields, random);
@@ -199,6 +202,17 @@ void generate_terrain(Map& map, Random& random, TerrainFields& fields, double re
   roughen_low_ground(fields, random);
   // Skipped, not run with a factor of 1, so the usual map takes no extra pass.
   if (relief != 1) scale_relief(fields, relief);
+}
+
+}  // namespace
+
+void shape_ground(TerrainFields& fields, Random& random, double relief) {
+  shape_relief(fields, random, relief);
+  set_ground_heights(fields);
+}
+
+void generate_terrain(Map& map, Random& random, TerrainFields& fields, double relief) {
+  shape_relief(fields, random, relief);
   // The ground is final here; the colour detail after it only shades.
   build_ground_columns(map, fields);
   add_color_detail(fields, random);

@@ -50,6 +50,13 @@ void terrace_fort_floor(TerrainFields& fields);
 void roughen_low_ground(TerrainFields& fields, Random& random);    // 8
 void scale_relief(TerrainFields& fields, double relief);           // 8b: only for a relief other than 1
 void build_ground_columns(Map& map, TerrainFields& fields);        // 9
+// Step 9's ground heights alone, into ground_height, without the map.
+void set_ground_heights(TerrainFields& fields);
+// A column's ground: the heightfield truncated, never below the bottom layer.
+inline int ground_level(float terrain_height) {
+  const int h = static_cast<int>(terrain_height);
+  return h < 0 ? 0 : h;
+}
 void add_color_detail(TerrainFields& fields, Random& random);      // 10
 void color_ground_columns(Map& map, const TerrainFields& fields);  // 11
 
@@ -63,5 +70,10 @@ constexpr float SCALED_RELIEF_CEILING = 62;
 
 // relief is Options::relief (0.25 to 4); at 1 the terrain is the usual one.
 void generate_terrain(Map& map, Random& random, TerrainFields& fields, double relief = 1);
+
+// The terrain's ground heights (ground_height) as generate_terrain leaves
+// them, without drawing the map: for figures that need only the ground. The
+// stream stops before the colour detail's draws, so no stage may follow.
+void shape_ground(TerrainFields& fields, Random& random, double relief = 1);
 
 }  // namespace zorv

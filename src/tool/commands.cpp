@@ -12,6 +12,7 @@ void add_import_command(CommandLine& commands);
 void add_generate_command(CommandLine& commands);
 void add_survey_command(CommandLine& commands);
 void add_sheet_command(CommandLine& commands);
+void add_find_command(CommandLine& commands);
 
 void add_commands(CommandLine& commands) {
   add_check_command(commands);
@@ -22,6 +23,7 @@ void add_commands(CommandLine& commands) {
   add_generate_command(commands);
   add_survey_command(commands);
   add_sheet_command(commands);
+  add_find_command(commands);
 }
 
 }  // namespace zorv

@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -203,6 +204,11 @@ TEST_F(BatchCommands, UsageErrors) {
        "zorvtool: --relief takes one value here, not the list '0.5,2' (only 'zorvtool survey' sweeps a list of values)"},
       {{"sheet", "--seeds", "5", "-o", "s.png", "--fort", "east,north"}, "zorvtool: --fort takes one value here"},
       {{"export", "x.vxl", "-o", "x.txt", "--trees", "1,2"}, "zorvtool: --trees takes one value here"},
+      {{"find", "1-5"}, "zorvtool: --where is required"},
+      {{"find", "1-5", "--where", "watr > 1"}, "zorvtool: --where: unknown column 'watr' (the columns: seed,"},
+      {{"find", "1-5", "--where", "trees >"}, "zorvtool: --where: 'trees' compares with a number, not the end"},
+      {{"find", "1-5", "--where", "trees > 1", "--limit", "0"}, "zorvtool: --limit: "},
+      {{"find", "1-5", "--where", "trees > 1", "--relief", "1,2"}, "zorvtool: --relief takes one value here"},
   };
   for (const Case& c : cases) {
     const ToolRun run = tool(c.words);
@@ -370,6 +376,57 @@ TEST_F(BatchCommands, SurveySweepsSettingsInADocumentedOrder) {
       EXPECT_EQ(row.at("sha256"), sha256_of_bytes(map.data(), map.size())) << i;
     }
   }
+}
+
+// find prints exactly survey's rows of the seeds that match, in the list's
+// order, at every stage a condition can need; --limit keeps the first ones.
+TEST_F(BatchCommands, FindPrintsTheSurveysMatchingRows) {
+  const ToolRun survey = tool({"survey", "1-30", "--relief", "1.5", "-q", "--jobs", "4"});
+  ASSERT_EQ(survey.status, 0) << survey.err;
+  const auto rows = csv_rows(survey.out);
+  ASSERT_EQ(rows.size(), 30u);
+  std::vector<std::string> lines;
+  std::istringstream in(survey.out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
+  const auto number = [](const std::map<std::string, std::string>& row, const char* column) {
+    return std::stod(row.at(column));
+  };
+  struct Case {
+    std::string where;
+    std::function<bool(const std::map<std::string, std::string>&)> keeps;
+  };
+  const Case cases[] = {
+      {"water_share > 0.023 and ground_max >= 18",
+       [&](const auto& r) { return number(r, "water_share") > 0.023 && number(r, "ground_max") >= 18; }},
+      {"trees >= 1460 or not (blue_ground_mean < 11)",
+       [&](const auto& r) { return number(r, "trees") >= 1460 || !(number(r, "blue_ground_mean") < 11); }},
+      {"narrow_hall == 1 or highest_solid > 28",
+       [&](const auto& r) { return r.at("narrow_hall") == "1" || number(r, "highest_solid") > 28; }},
+      {"sha256 == " + rows[6].at("sha256") + " or seed == 30",
+       [&](const auto& r) { return r.at("seed") == "7" || r.at("seed") == "30"; }},
+  };
+  for (const Case& c : cases) {
+    std::string expected = lines[0];
+    int matches = 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (c.keeps(rows[i])) expected += lines[i + 1], ++matches;
+    ASSERT_GT(matches, 1) << c.where;
+    ASSERT_LT(matches, 30) << c.where;
+    const ToolRun find = tool({"find", "1-30", "--where", c.where, "--relief", "1.5", "-q", "--jobs", "4"});
+    EXPECT_EQ(find.status, 0) << find.err;
+    EXPECT_EQ(find.out, expected) << c.where;
+  }
+  const ToolRun limited = tool({"find", "1-30", "--where", cases[1].where, "--relief=1.5", "--limit", "2", "-q"});
+  EXPECT_EQ(limited.status, 0) << limited.err;
+  const auto limited_rows = csv_rows(limited.out);
+  ASSERT_EQ(limited_rows.size(), 2u);
+  std::vector<std::string> first_two;
+  for (const auto& row : rows)
+    if (cases[1].keeps(row) && first_two.size() < 2) first_two.push_back(row.at("seed"));
+  EXPECT_EQ(limited_rows[0].at("seed"), first_two[0]);
+  EXPECT_EQ(limited_rows[1].at("seed"), first_two[1]);
+  const ToolRun json = tool({"find", "7", "--where", "seed == 7", "--json", "--relief", "1.5", "-q"});
+  EXPECT_EQ(json.out, tool({"survey", "7", "--json", "--relief", "1.5", "-q"}).out);
 }
 
 struct Png {
