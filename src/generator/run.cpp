@@ -28,7 +28,8 @@ void generate_map(Map& map, Random& random, TerrainFields& fields, const Options
                   RunUntil until) {
   if (counts) *counts = RunCounts{};
   const uint64_t at_start = random.draws_since_seed();
-  generate_terrain(map, random, fields, options.relief);
+  // A run that stops early is for figures that read no colour.
+  generate_terrain(map, random, fields, options.relief, until == RunUntil::whole);
   const uint64_t after_terrain = random.draws_since_seed();
   plant_vegetation(map, random, fields, options.trees, counts ? &counts->plants : nullptr);
   const uint64_t after_vegetation = random.draws_since_seed();

@@ -26,7 +26,9 @@ struct RunCounts {
 // The options' settings must be in range (check_options). With counts, fills
 // them in.
 // until: how far the run goes, for tools that need only the first stages'
-// figures; the stages it runs are exactly those of a whole run.
+// figures; the stages it runs are exactly those of a whole run, with the same
+// draws, solid voxels and counts, but a run that stops early leaves the
+// ground's colours undrawn.
 enum class RunUntil { vegetation, fort, whole };
 void generate_map(Map& map, Random& random, TerrainFields& fields, const Options& options,
                   RunCounts* counts = nullptr, RunUntil until = RunUntil::whole);

@@ -69,7 +69,9 @@ double fort_ramp_width(int x);
 constexpr float SCALED_RELIEF_CEILING = 62;
 
 // relief is Options::relief (0.25 to 4); at 1 the terrain is the usual one.
-void generate_terrain(Map& map, Random& random, TerrainFields& fields, double relief = 1);
+// Without colours the ground's voxels keep whatever colours the map held
+// (for figures that read only solidity); the fields and draws are the same.
+void generate_terrain(Map& map, Random& random, TerrainFields& fields, double relief = 1, bool colours = true);
 
 // The terrain's ground heights (ground_height) as generate_terrain leaves
 // them, without drawing the map: for figures that need only the ground. The
