@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "picture/font_text.h"
 #include "picture/label_font.h"
 #include "picture/picture.h"
 
@@ -66,7 +67,50 @@ void draw_text(Picture& picture, const std::string& text, int left, int top, int
                rgb);
 }
 
-void draw_label(Picture& picture, const std::string& text, int scale) { draw_line(picture, text, 0, std::max(1, scale)); }
+namespace {
+
+// The font's text as much as fits in `room` pixels: cut at its end, with an ellipsis.
+std::u32string fitted_in_font(std::u32string text, int room, int size) {
+  if (font_text_width(text, size) <= room) return text;
+  while (!text.empty() && font_text_width(text + U"\u2026", size) > room) text.pop_back();
+  return text.empty() ? text : text + U"\u2026";
+}
+
+// Text from elsewhere (a file name) that is not UTF-8: its other bytes as '?'.
+std::string ascii_only(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+  return text;
+}
+
+// A line of text in the font in the top-left corner, white on a dark box.
+void draw_font_label(Picture& picture, const std::u32string& text, int top, int size) {
+  const int pad = std::max(2, size / 4);
+  const std::u32string shown = fitted_in_font(text, picture.width - 2 * pad, size);
+  if (shown.empty()) return;
+  const int line = font_line_height(size);
+  darken(picture, 0, top, font_text_width(shown, size) + 2 * pad, top + line + pad);
+  draw_font_text(picture, shown, pad, top + pad / 2, size, 0xffffff);
+}
+
+}  // namespace
+
+int label_size_for(int width) { return std::clamp(width / 28, 11, 40); }
+
+void draw_label(Picture& picture, const std::string& text) { draw_label_lines(picture, {text}); }
+
+void draw_label_lines(Picture& picture, const std::vector<std::string>& lines) {
+  const int size = label_size_for(picture.width);
+  if (!font_available()) {  // the built-in font, ASCII only
+    draw_text_lines(picture, lines, 0, label_scale_for(picture.width));
+    return;
+  }
+  int top = 0;
+  for (const std::string& line : lines) {
+    draw_font_label(picture, utf8_code_points(is_valid_utf8(line) ? line : ascii_only(line)), top, size);
+    top += font_line_height(size) + std::max(2, size / 4);
+  }
+}
 
 void draw_text_lines(Picture& picture, const std::vector<std::string>& lines, int top, int scale) {
   scale = std::max(1, scale);

@@ -75,10 +75,15 @@ void column_pixel(const ColumnPlacement& placement, const VxlMap& map, int x, in
 void draw_start_regions(Picture& picture, const VxlMap& map, const ColumnPlacement& placement,
                         FortSide side = FortSide::east);
 
-// Writes text into the top-left corner in white on a dark box, with a built-in
-// 5 x 7 font enlarged `scale` times. Text too long for the picture loses its
-// start ("...name.vxl"); bytes outside printable ASCII show as '?'.
-void draw_label(Picture& picture, const std::string& text, int scale);
+// Writes UTF-8 text into the top-left corner in white on a dark box, in DejaVu
+// Sans at label_size_for the picture's width. Text too long for the picture
+// is cut at its end, with an ellipsis. Without the font file, the built-in
+// 5 x 7 font draws it (printable ASCII only; other bytes show as '?').
+void draw_label(Picture& picture, const std::string& text);
+// Lines one under the other, each as draw_label draws it.
+void draw_label_lines(Picture& picture, const std::vector<std::string>& lines);
+// Pixels per em of a label on a picture this wide.
+int label_size_for(int width);
 // Text in the 5 x 7 font, `scale` times, with its top-left corner at (left, top), in 0xRRGGBB.
 void draw_text(Picture& picture, const std::string& text, int left, int top, int scale, uint32_t rgb);
 int text_width(const std::string& text, int scale);
@@ -116,7 +121,7 @@ Picture picture_of_map(const VxlMap& map, const ViewSettings& settings);
 // "top", "iso" or "height"; false for another word.
 bool view_from_name(const std::string& name, View& view);
 
-// The label scale that suits a tile: 1 below 200 pixels, 2 from there.
+// The built-in font's scale that suits a tile: 1 below 200 pixels, 2 from there.
 int label_scale_for(int tile);
 
 // Every pixel as a scale x scale block.

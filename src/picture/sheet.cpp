@@ -42,7 +42,7 @@ Picture tile_picture(const SheetTile& tile, int inner) {
     const size_t room = static_cast<size_t>(std::max(1, (inner - 4 * scale) / ((GLYPH_WIDTH + 1) * scale)));
     draw_text_lines(picture, wrapped(tile.error, room), line_height + scale, scale);
   }
-  draw_label(picture, tile.label, scale);
+  draw_label(picture, tile.label);
   return picture;
 }
 

@@ -14,7 +14,7 @@ Picture picture_of_map(const VxlMap& map, const ViewSettings& settings) {
   if (settings.start_regions) draw_start_regions(picture, map, placement, settings.side);
   if (settings.view == View::height && settings.legend)
     picture = with_height_legend(picture, settings.scale, settings.scale);
-  if (!settings.label.empty()) draw_label(picture, settings.label, label_scale_for(picture.width / 2));
+  if (!settings.label.empty()) draw_label(picture, settings.label);
   return picture;
 }
 

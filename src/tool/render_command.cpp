@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "picture/font_text.h"
 #include "picture/picture.h"
 #include "tool/tool.h"
 
@@ -54,6 +55,7 @@ std::string output_name_problem(const RenderOptions& options) {
 int run_render(const RenderOptions& options) {
   const std::string problem = output_name_problem(options);
   if (!problem.empty()) return report_usage_error("render", problem);
+  if (!is_valid_utf8(options.settings.label)) return report_usage_error("render", "--label: the text is not valid UTF-8");
   VxlMap map;
   uint64_t file_bytes = 0;
   std::string message;
@@ -104,7 +106,8 @@ void add_render_command(CommandLine& commands) {
       ->check(whole_number_up_to_max_scale());
   render.add_flag("--start-regions", options->settings.start_regions,
                   "outline the two start regions (the columns zorvgen -d paints) in bold, with a key");
-  render.add_option("--label", options->settings.label, "write TEXT in the picture's top-left corner")
+  render.add_option("--label", options->settings.label,
+                    "write TEXT (UTF-8, any language) in the picture's top-left corner; too long, it is cut at its end")
       ->type_name("TEXT");
   render.add_option("-f,--format", options->format, "the picture's format, whatever its name: png")
       ->type_name("png")

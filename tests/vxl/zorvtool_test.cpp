@@ -134,6 +134,7 @@ const std::vector<UsageCase> USAGE = {
     {{"render", "a.vxl"}, 2, "", "zorvtool: --output is required"},
     {{"render", "a.vxl", "-o"}, 2, "", "zorvtool: --output needs a value"},
     {{"render", "a.vxl", "-o", "a.png", "--view", "side"}, 2, "", "zorvtool: --view: must be top, height or iso, not 'side'"},
+    {{"render", "a.vxl", "-o", "a.png", "--label", "bad \xff byte"}, 2, "", "zorvtool: --label: the text is not valid UTF-8"},
     {{"render", "a.vxl", "-o", "a.png", "--scale=0"},
      2,
      "",
