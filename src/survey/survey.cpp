@@ -61,19 +61,6 @@ int highest_solid(const Map& map) {
   return highest;
 }
 
-std::string sha256_hex(const std::vector<std::uint8_t>& bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  if (!EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr)) throw std::bad_alloc();
-  std::string hex;
-  char pair[3];
-  for (unsigned int i = 0; i < size; ++i) {
-    std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-    hex += pair;
-  }
-  return hex;
-}
-
 void fill_ground_figures(const TerrainFields& fields, SurveyRow& row) {
   std::uint64_t sum = 0, water = 0;
   int highest = 0;
@@ -91,6 +78,19 @@ void fill_ground_figures(const TerrainFields& fields, SurveyRow& row) {
 }
 
 }  // namespace
+
+std::string sha256_hex(const std::vector<std::uint8_t>& bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  if (!EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr)) throw std::bad_alloc();
+  std::string hex;
+  char pair[3];
+  for (unsigned int i = 0; i < size; ++i) {
+    std::snprintf(pair, sizeof pair, "%02x", digest[i]);
+    hex += pair;
+  }
+  return hex;
+}
 
 Surveyor::Surveyor() : fields_(make_terrain_fields()) {}
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "generator/run.h"
 #include "zorv/generator.hpp"
@@ -65,6 +66,9 @@ struct SurveyColumn {
 const SurveyColumn* survey_column(const std::string& name);
 // "seed, fort_side, ...": every column's name in the rows' order.
 std::string survey_column_list();
+
+// Lower-case hex. Throws std::bad_alloc.
+std::string sha256_hex(const std::vector<std::uint8_t>& bytes);
 
 // The columns, their order and what each means, for --help and the README.
 std::string survey_column_help();

@@ -78,6 +78,11 @@ void add_map_operands(CLI::App& command, std::vector<std::string>& files, const 
 // "-". On failure returns false with a message such as "malformed: offset ..."
 // or "cannot read: Permission denied".
 bool load_map(const std::string& path, VxlMap& map, uint64_t& file_bytes, std::string& message);
+// The same, keeping the file's bytes.
+bool load_map_bytes(const std::string& path, VxlMap& map, std::vector<uint8_t>& bytes, std::string& message);
+// Whether a command's operand names a map file rather than seeds: "-", a
+// name ending in .vxl (any case) or holding a '/'.
+bool names_map_file(const std::string& word);
 
 // Checks that standard output took everything printed on it; if not, reports
 // it and returns false (a full disk or a closed pipe must not pass silently).

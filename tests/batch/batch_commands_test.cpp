@@ -429,6 +429,40 @@ TEST_F(BatchCommands, FindPrintsTheSurveysMatchingRows) {
   EXPECT_EQ(json.out, tool({"survey", "7", "--json", "--relief", "1.5", "-q"}).out);
 }
 
+// A file's row: the columns a file can give, each from its surface; a file
+// that is not a map gets a row that says why and the others still come.
+TEST_F(BatchCommands, SurveyOfMapFiles) {
+  ASSERT_EQ(tool({"generate", "1,16", "-o", path("{seed}.vxl"), "-q"}).status, 0);
+  std::vector<uint8_t> cut = read_bytes(path("1.vxl"));
+  cut.resize(1000);
+  write_bytes(path("broken.vxl"), cut);
+  const ToolRun seeds = tool({"survey", "1,16", "-q"});
+  const ToolRun files = tool({"survey", path("1.vxl"), path("broken.vxl"), path("16.vxl")});
+  EXPECT_EQ(files.status, 1);
+  EXPECT_NE(files.err.find(path("broken.vxl") + ": malformed: "), std::string::npos) << files.err;
+  const auto seed_rows = csv_rows(seeds.out), file_rows = csv_rows(files.out);
+  ASSERT_EQ(file_rows.size(), 3u);
+  for (size_t i : {0u, 2u}) {
+    const auto& file = file_rows[i];
+    const auto& seed = seed_rows[i / 2];
+    EXPECT_EQ(file.at("sha256"), seed.at("sha256"));
+    EXPECT_EQ(file.at("water_share"), seed.at("water_share"));
+    EXPECT_EQ(file.at("surface_max"), seed.at("highest_solid"));
+    EXPECT_EQ(file.count("error"), 0u);  // the empty last cell
+  }
+  EXPECT_EQ(file_rows[1].at("file"), path("broken.vxl"));
+  EXPECT_EQ(file_rows[1].at("error").rfind("\"malformed: offset 1000", 0), 0u);
+  EXPECT_EQ(file_rows[1].count("sha256"), 1u);
+  EXPECT_EQ(file_rows[1].at("sha256"), "");
+  const ToolRun json = tool({"survey", path("16.vxl"), "--json"});
+  EXPECT_NE(json.out.find("\"sha256\": \"" + seed_rows[1].at("sha256") + "\""), std::string::npos) << json.out;
+  const ToolRun info = tool({"info", path("16.vxl")});
+  EXPECT_NE(info.out.find("\nsha256: " + seed_rows[1].at("sha256") + "\n"), std::string::npos) << info.out;
+  const ToolRun mixed = tool({"survey", "1", path("1.vxl")});
+  EXPECT_EQ(mixed.status, 2);
+  EXPECT_EQ(mixed.err.rfind("zorvtool: give seeds or map files, not both", 0), 0u) << mixed.err;
+}
+
 struct Png {
   int width = 0, height = 0;
   std::vector<uint8_t> rgb;
