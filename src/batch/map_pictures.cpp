@@ -16,22 +16,23 @@ VxlMap decoded_map(const Map& map) {
 }
 
 SeedWorker seed_tile_worker(const SeedPictureSettings& settings, std::vector<SheetTile>& tiles) {
-  auto map = std::make_shared<Map>();
-  Options options = settings.options;
-  options.threads = 1;
-  return [map, options, settings, &tiles](std::uint64_t index, std::int32_t seed) {
+  auto surveyor = std::make_shared<Surveyor>();
+  return [surveyor, settings, &tiles](std::uint64_t index, std::int32_t seed) {
     SeedOutcome outcome;
     SheetTile& tile = tiles[index];
     tile.label = std::to_string(seed);
-    if (const std::error_code error = generate_into(*map, seed, options)) {
+    SurveyRow row;
+    if (const std::error_code error = surveyor->survey(seed, settings.options, row)) {
       tile.error = outcome.error = error.message();
       return outcome;
     }
-    VxlMap decoded = decoded_map(*map);
+    tile.numbers = tile_numbers(row.ground_max, row.water_share, row.regions[0].ground_mean, row.regions[1].ground_mean);
+    if (settings.sort_by) tile.sort_value = settings.sort_by->value(row);
+    VxlMap decoded = decoded_map(surveyor->map());
     ViewSettings view = settings.view;
     view.label.clear();
-    view.side = options.fort_side;
-    tile.picture = fit_picture(picture_of_map(decoded, view), settings.tile - 2, settings.tile - 2);
+    view.side = settings.options.fort_side;
+    tile.picture = fit_picture(picture_of_map(decoded, view), settings.tile_width() - 2, settings.tile - 2);
     return outcome;
   };
 }

@@ -100,12 +100,19 @@ struct SheetTile {
   Picture picture;
   std::string label;
   std::string error;
+  std::string numbers;     // a second line under the label, when not empty
+  std::string sort_value;  // what sheet --sort-by orders the tiles by; empty sorts last
 };
+
+// The key numbers of a tile's second line: "high 18 · water 2.2% · blue 10.1 · green 2.1".
+std::string tile_numbers(int highest, double water_share, double blue_height, double green_height);
 
 // The tiles in rows of `columns` (fewer if there are fewer tiles), each
 // tile x tile pixels with a 1-pixel dark frame: columns * tile pixels wide,
 // rows * tile high.
 Picture compose_sheet(const std::vector<SheetTile>& tiles, int columns, int tile);
+// The same with tiles tile_width x tile_height (iso tiles are twice as wide as high).
+Picture compose_sheet(const std::vector<SheetTile>& tiles, int columns, int tile_width, int tile_height);
 // A picture of a map as render and sheet draw it: the view, then the start
 // regions over it, the height view's legend and the label.
 enum class View { top, iso, height };

@@ -119,6 +119,24 @@ FileSurveyRow failed_file_row(const std::string& file, const std::string& error)
   return row;
 }
 
+std::string file_survey_column_list() {
+  std::string list;
+  for (const FileColumn& column : COLUMNS) list.append(list.empty() ? "" : ", ").append(column.name);
+  return list;
+}
+
+bool file_survey_has_column(const std::string& name) {
+  for (const FileColumn& column : COLUMNS)
+    if (name == column.name) return true;
+  return false;
+}
+
+std::string file_survey_value(const FileSurveyRow& row, const std::string& name) {
+  for (const FileColumn& column : COLUMNS)
+    if (name == column.name) return value_of(column, row);
+  return "";
+}
+
 std::string file_survey_column_help() {
   std::string help;
   for (const FileColumn& column : COLUMNS) {

@@ -28,6 +28,10 @@ FileSurveyRow survey_map_file(const std::string& file, const VxlMap& map, const 
 FileSurveyRow failed_file_row(const std::string& file, const std::string& error);
 
 std::string file_survey_column_help();
+// "file, surface_max, ...", whether a column of that name exists, and its text in a row.
+std::string file_survey_column_list();
+bool file_survey_has_column(const std::string& name);
+std::string file_survey_value(const FileSurveyRow& row, const std::string& name);
 std::string file_survey_csv_header();
 std::string file_survey_csv_row(const FileSurveyRow& row);
 std::string file_survey_json_row(const FileSurveyRow& row);

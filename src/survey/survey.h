@@ -46,6 +46,9 @@ class Surveyor {
   // them. Reports running out of memory.
   std::error_code survey(std::int32_t seed, const Options& options, SurveyRow& row,
                          SurveyStage until = SurveyStage::file);
+  // The map of the last survey that went as far as the file: the seed's
+  // map as zorvgen makes it with those options.
+  const Map& map() const { return map_; }
 
  private:
   Map map_;

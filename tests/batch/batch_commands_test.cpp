@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <set>
 #include <sstream>
 
+#include "picture/picture.h"
 #include "support/golden_maps.h"
 #include "support/test_support.h"
 #include "vxl/vxl.h"
@@ -506,6 +508,55 @@ TEST_F(BatchCommands, SheetOfSeedsAndFiles) {
   const ToolRun hundred = tool({"sheet", "--seeds", "1-100", "--tile", "48", "-o", path("hundred.png"), "-q"});
   ASSERT_EQ(hundred.status, 0) << hundred.err;
   EXPECT_EQ(read_png(path("hundred.png")).width, 10 * 48);
+}
+
+// Tiles sorted by a survey column; iso tiles twice as wide as high; a height
+// sheet with one legend; each tile with a second line of numbers.
+TEST_F(BatchCommands, SheetSortsItsTilesAndFitsItsViews) {
+  const ToolRun survey = tool({"survey", "1-3", "-q"});
+  auto rows = csv_rows(survey.out);
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+    return std::stod(a.at("water_share")) > std::stod(b.at("water_share"));
+  });
+  const ToolRun sorted = tool({"sheet", "--seeds", "1-3", "--sort-by", "water_share", "--desc", "--tile", "64",
+                               "--columns", "3", "-o", path("sorted.png"), "-q"});
+  ASSERT_EQ(sorted.status, 0) << sorted.err;
+  const Png sheet = read_png(path("sorted.png"));
+  ASSERT_EQ(sheet.width, 3 * 64);
+  for (int i = 0; i < 3; ++i) {
+    const std::string seed = rows[size_t(i)].at("seed");
+    ASSERT_EQ(tool({"sheet", "--seeds", seed, "--tile", "64", "-o", path("one.png"), "-q"}).status, 0);
+    const Png one = read_png(path("one.png"));
+    for (int y = 0; y < 64; ++y)
+      ASSERT_EQ(std::memcmp(&sheet.rgb[(size_t(y) * size_t(sheet.width) + size_t(i) * 64) * 3], &one.rgb[size_t(y) * 64 * 3],
+                            64 * 3),
+                0)
+          << "tile " << i << " is not seed " << seed << " (row " << y << ")";
+  }
+  const ToolRun iso = tool({"sheet", "--seeds", "1,2", "--view", "iso", "--tile", "64", "-o", path("iso.png"), "-q"});
+  ASSERT_EQ(iso.status, 0) << iso.err;
+  const Png iso_sheet = read_png(path("iso.png"));
+  EXPECT_EQ(iso_sheet.width, 2 * 2 * 64);
+  EXPECT_EQ(iso_sheet.height, 64);
+  // Its pictures fill the tiles: the rows through a tile's middle are mostly map, not black.
+  int black = 0;
+  for (int x = 0; x < iso_sheet.width; ++x) black += iso_sheet.rgb[(size_t(34) * size_t(iso_sheet.width) + size_t(x)) * 3] < 8;
+  EXPECT_LT(black, iso_sheet.width / 4);
+  const ToolRun height = tool({"sheet", "--seeds", "1-4", "--view", "height", "--tile", "100", "-o", path("h.png"), "-q"});
+  ASSERT_EQ(height.status, 0) << height.err;
+  const Png height_sheet = read_png(path("h.png"));
+  const HeightLegendLayout legend = height_legend_layout(1);
+  ASSERT_EQ(height_sheet.width, 200);
+  ASSERT_EQ(height_sheet.height, 200 + legend.height);
+  const int bar_y = 200 + (legend.bar_top + legend.bar_bottom) / 2;
+  for (int h : {0, 16, 32}) {
+    const uint8_t* p = &height_sheet.rgb[(size_t(bar_y) * 200 + size_t(legend.tick_x(h))) * 3];
+    EXPECT_EQ(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2], height_tint(h)) << h;
+  }
+  const ToolRun bad = tool({"sheet", "--seeds", "1", "--sort-by", "wetness", "-o", path("x.png"), "-q"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.err.rfind("zorvtool: --sort-by: no column 'wetness' (seeds: seed, fort_side,", 0), 0u) << bad.err;
+  EXPECT_EQ(file_size(path("x.png")), -1);
 }
 
 }  // namespace

@@ -300,7 +300,7 @@ TEST(Sheet, SizeFollowsColumnsAndTiles) {
       {1, 1, 64, 64, 64}, {4, 2, 64, 128, 128}, {5, 2, 64, 128, 192}, {3, 8, 100, 300, 100}, {100, 10, 32, 320, 320},
   };
   for (const SheetCase& c : cases) {
-    std::vector<SheetTile> tiles(size_t(c.tiles), SheetTile{grey_picture(512, 512), "1", ""});
+    std::vector<SheetTile> tiles(size_t(c.tiles), SheetTile{grey_picture(512, 512), "1", "", "", ""});
     const Picture sheet = compose_sheet(tiles, c.columns, c.tile);
     EXPECT_EQ(sheet.width, c.width) << c.tiles << " tiles in " << c.columns;
     EXPECT_EQ(sheet.height, c.height) << c.tiles << " tiles in " << c.columns;
@@ -308,7 +308,7 @@ TEST(Sheet, SizeFollowsColumnsAndTiles) {
 }
 
 TEST(Sheet, ABadTileIsRed) {
-  const std::vector<SheetTile> tiles = {{grey_picture(512, 512), "good.vxl", ""}, {{}, "bad.vxl", "malformed: x"}};
+  const std::vector<SheetTile> tiles = {{grey_picture(512, 512), "good.vxl", "", "", ""}, {{}, "bad.vxl", "malformed: x", "", ""}};
   const Picture sheet = compose_sheet(tiles, 2, 64);
   const auto red_at = [&](int x, int y) { return sheet.rgb[(size_t(y) * size_t(sheet.width) + size_t(x)) * 3]; };
   EXPECT_EQ(red_at(32, 60), 200);      // the good tile's picture
