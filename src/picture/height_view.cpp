@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <array>
 
-#include "picture/draw.h"
 #include "picture/hill_shade.h"
 #include "picture/picture.h"
 #include "picture/voxel_colour.h"

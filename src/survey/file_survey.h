@@ -24,6 +24,9 @@ struct FileSurveyRow {
 // The row of a decoded map whose file held `bytes`. A column without any
 // solid voxel counts as height 0, not as water.
 FileSurveyRow survey_map_file(const std::string& file, const VxlMap& map, const std::vector<uint8_t>& bytes);
+// The numbers of the map's surface alone (no file name, no SHA-256): what
+// the page shows beside its previews as well.
+FileSurveyRow surface_figures(const VxlMap& map);
 // The row of a file that could not be read or decoded.
 FileSurveyRow failed_file_row(const std::string& file, const std::string& error);
 
