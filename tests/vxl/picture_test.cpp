@@ -202,8 +202,11 @@ TEST_F(FixturePicture, WritingIntoAMissingFolderFailsAndLeavesNoFile) {
 // Only the bottom layer: voxels at file z 63 fill rows x + y + 126 .. + 3.
 TEST(IsoView, IsCroppedToTheMapsVoxels) {
   VxlMap map = vxl_empty_map(512, 512);
-  for (int y = 0; y < 512; ++y)
-    for (int x = 0; x < 512; ++x) vxl_set_column(map, x, y, 1ull << 63, 1ull << 63, {0x80408030u});
+  // Filled directly: column by column, vxl_set_column takes a minute under the sanitizers.
+  map.solid.assign(size_t(map.columns()), 1ull << 63);
+  map.coloured.assign(size_t(map.columns()), 1ull << 63);
+  map.colours.assign(size_t(map.columns()), 0x80408030u);
+  for (int k = 0; k <= map.columns(); ++k) map.colour_start[size_t(k)] = uint32_t(k);
   const Picture picture = render_iso_view(map);
   EXPECT_EQ(picture.width, 2048);
   EXPECT_EQ(picture.height, 1022 + 4);
