@@ -113,10 +113,11 @@ int run_sheet(SheetArguments& arguments) {
   arguments.pictures.view.legend = false;
   if (!arguments.sort_by.empty()) {
     arguments.pictures.sort_by = survey_column(arguments.sort_by);
-    const bool file_column = file_survey_has_column(arguments.sort_by);
-    if ((!seeds.empty() && !arguments.pictures.sort_by && !file_column) || (seeds.empty() && !file_column) ||
-        (!arguments.files.empty() && !file_column && !arguments.pictures.sort_by))
-      return report_usage_error("sheet", "--sort-by: no column '" + arguments.sort_by + "' (seeds: " +
+    // A seed's tile sorts by its survey row, a file's by its file row; tiles without the column go last.
+    const bool known = (!seeds.empty() && arguments.pictures.sort_by) ||
+                       (!arguments.files.empty() && file_survey_has_column(arguments.sort_by));
+    if (!known)
+      return report_usage_error("sheet", "--sort-by: no column '" + arguments.sort_by + "' for these maps (seeds: " +
                                              survey_column_list() + "; files: " + file_survey_column_list() + ")");
   }
   const double count = static_cast<double>(arguments.files.size()) + static_cast<double>(seeds.size());

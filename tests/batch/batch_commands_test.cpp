@@ -555,7 +555,7 @@ TEST_F(BatchCommands, SheetSortsItsTilesAndFitsItsViews) {
   }
   const ToolRun bad = tool({"sheet", "--seeds", "1", "--sort-by", "wetness", "-o", path("x.png"), "-q"});
   EXPECT_EQ(bad.status, 2);
-  EXPECT_EQ(bad.err.rfind("zorvtool: --sort-by: no column 'wetness' (seeds: seed, fort_side,", 0), 0u) << bad.err;
+  EXPECT_EQ(bad.err.rfind("zorvtool: --sort-by: no column 'wetness' for these maps (seeds: seed, fort_side,", 0), 0u) << bad.err;
   EXPECT_EQ(file_size(path("x.png")), -1);
 }
 
