@@ -21,6 +21,7 @@ class BatchState {
       : seeds_(seeds), settings_(settings), total_(seeds.size() * settings.runs_per_seed),
         progress_(settings.command, settings.unit, total_, Progress::style_for_standard_error(settings.quiet)) {
     summary_.total = total_;
+    if (settings.outputs_unit) progress_.set_note(std::string("0 ") + settings.outputs_unit);
   }
 
   // The next piece of work's position, or false when all are handed out or a stop was asked for.
