@@ -48,9 +48,10 @@ void draw_compass(Picture& strip, int centre_x, int u) {
   for (int row = 0; row < 4 * u; ++row)  // the arrowhead on the north arm
     fill_rect(strip, centre_x - row / 2, centre_y - arm + row, centre_x + u + row / 2, centre_y - arm + row + 1, INK_RGB);
   const auto letter = [&](const char* text, int x, int y) { draw_text(strip, text, x, y, u, INK_RGB); };
-  letter("N", centre_x - 2 * u, centre_y - arm - 9 * u);
-  letter("S", centre_x - 2 * u, centre_y + arm + 2 * u);
-  letter("W", centre_x - arm - 7 * u, centre_y - 3 * u);
+  const auto half = [&](const char* text) { return text_width(text, u) / 2; };
+  letter("N", centre_x - half("N"), centre_y - arm - 9 * u);
+  letter("S", centre_x - half("S"), centre_y + arm + 2 * u);
+  letter("W", centre_x - arm - 2 * u - text_width("W", u), centre_y - 3 * u);
   letter("E", centre_x + arm + 3 * u, centre_y - 3 * u);
 }
 

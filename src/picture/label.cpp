@@ -57,11 +57,20 @@ void draw_line(Picture& picture, const std::string& text, int top, int scale) {
 
 }  // namespace
 
+// Short text in the font: 10 pixels per em at scale 1, its capitals about as
+// tall as the 5 x 7 font's glyphs and standing where they would.
+static int caption_size(int scale) { return 10 * std::max(1, scale); }
+
 int text_width(const std::string& text, int scale) {
+  if (font_available()) return font_text_width(utf8_code_points(text), caption_size(scale));
   return text.empty() ? 0 : static_cast<int>(text.size()) * cell_width(scale) - scale;
 }
 
 void draw_text(Picture& picture, const std::string& text, int left, int top, int scale, uint32_t rgb) {
+  if (font_available()) {
+    draw_font_text(picture, utf8_code_points(text), left, top - 2 * std::max(1, scale), caption_size(scale), rgb);
+    return;
+  }
   for (size_t i = 0; i < text.size(); ++i)
     draw_glyph(picture, static_cast<unsigned char>(text[i]), left + static_cast<int>(i) * cell_width(scale), top, scale,
                rgb);

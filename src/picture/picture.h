@@ -84,7 +84,9 @@ void draw_label(Picture& picture, const std::string& text);
 void draw_label_lines(Picture& picture, const std::vector<std::string>& lines);
 // Pixels per em of a label on a picture this wide.
 int label_size_for(int width);
-// Text in the 5 x 7 font, `scale` times, with its top-left corner at (left, top), in 0xRRGGBB.
+// Short ASCII text (legends, keys) with its top-left corner at (left, top), in
+// 0xRRGGBB: DejaVu Sans at 10 x scale pixels per em, its capitals 7 x scale
+// high; without the font file the 5 x 7 font, `scale` times.
 void draw_text(Picture& picture, const std::string& text, int left, int top, int scale, uint32_t rgb);
 int text_width(const std::string& text, int scale);
 // Text lines, each cut to the width, from `top` down, for messages in a picture.
