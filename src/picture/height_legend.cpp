@@ -71,19 +71,29 @@ HeightLegendLayout height_legend_layout(int scale) {
 Picture with_height_legend(const Picture& view, int scale, double pixels_per_column) {
   const int u = std::max(1, scale);
   const HeightLegendLayout layout = height_legend_layout(u);
+  const int after_bar = layout.bar_left + VXL_HEIGHT * layout.step;
+  const int compass_x =
+      after_bar + 64 * u + std::max(60 * u, static_cast<int>(SCALE_BAR_COLUMNS * pixels_per_column)) + 34 * u;
+  // A view narrower than the legend (a sheet of one or two small tiles) gets
+  // a wider picture, the view at its left on the strip's colour.
+  Picture joined;
+  joined.width = std::max(view.width, compass_x + 24 * u);
+  joined.height = view.height + layout.height;
+  joined.rgb.resize(size_t(joined.width) * size_t(joined.height) * 3);
+  fill_rect(joined, 0, 0, joined.width, joined.height, STRIP_RGB);
+  for (int y = 0; y < view.height; ++y)
+    std::copy_n(&view.rgb[size_t(y) * size_t(view.width) * 3], size_t(view.width) * 3,
+                &joined.rgb[size_t(y) * size_t(joined.width) * 3]);
   Picture strip;
-  strip.width = view.width;
+  strip.width = joined.width;
   strip.height = layout.height;
   strip.rgb.resize(size_t(strip.width) * size_t(strip.height) * 3);
   fill_rect(strip, 0, 0, strip.width, strip.height, STRIP_RGB);
   draw_ramp(strip, layout, u);
-  const int after_bar = layout.bar_left + VXL_HEIGHT * layout.step;
   draw_water_key(strip, after_bar + 14 * u, u);
   draw_scale_bar(strip, after_bar + 64 * u, u, pixels_per_column);
-  draw_compass(strip, after_bar + 64 * u + std::max(60 * u, static_cast<int>(SCALE_BAR_COLUMNS * pixels_per_column)) + 34 * u, u);
-  Picture joined = view;
-  joined.height += strip.height;
-  joined.rgb.insert(joined.rgb.end(), strip.rgb.begin(), strip.rgb.end());
+  draw_compass(strip, compass_x, u);
+  std::copy(strip.rgb.begin(), strip.rgb.end(), joined.rgb.begin() + static_cast<std::ptrdiff_t>(size_t(view.height) * size_t(joined.width) * 3));
   return joined;
 }
 

@@ -57,7 +57,8 @@ struct HeightLegendLayout {
 };
 HeightLegendLayout height_legend_layout(int scale);
 // The view with the strip added below it; pixels_per_column: how many pixels
-// a map column takes in the view, for the scale bar.
+// a map column takes in the view, for the scale bar. A view narrower than the
+// legend (about 380 pixels at scale 1) is widened to it on the strip's colour.
 Picture with_height_legend(const Picture& view, int scale, double pixels_per_column);
 
 // Where a view puts a column: the pixel in the middle of the column's top.

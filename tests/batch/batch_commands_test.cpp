@@ -542,17 +542,21 @@ TEST_F(BatchCommands, SheetSortsItsTilesAndFitsItsViews) {
   int black = 0;
   for (int x = 0; x < iso_sheet.width; ++x) black += iso_sheet.rgb[(size_t(34) * size_t(iso_sheet.width) + size_t(x)) * 3] < 8;
   EXPECT_LT(black, iso_sheet.width / 4);
-  const ToolRun height = tool({"sheet", "--seeds", "1-4", "--view", "height", "--tile", "100", "-o", path("h.png"), "-q"});
+  const ToolRun height =
+      tool({"sheet", "--seeds", "1-4", "--view", "height", "--tile", "100", "--columns", "4", "-o", path("h.png"), "-q"});
   ASSERT_EQ(height.status, 0) << height.err;
   const Png height_sheet = read_png(path("h.png"));
   const HeightLegendLayout legend = height_legend_layout(1);
-  ASSERT_EQ(height_sheet.width, 200);
-  ASSERT_EQ(height_sheet.height, 200 + legend.height);
-  const int bar_y = 200 + (legend.bar_top + legend.bar_bottom) / 2;
+  ASSERT_EQ(height_sheet.width, 400);
+  ASSERT_EQ(height_sheet.height, 100 + legend.height);
+  const int bar_y = 100 + (legend.bar_top + legend.bar_bottom) / 2;
   for (int h : {0, 16, 32}) {
-    const uint8_t* p = &height_sheet.rgb[(size_t(bar_y) * 200 + size_t(legend.tick_x(h))) * 3];
+    const uint8_t* p = &height_sheet.rgb[(size_t(bar_y) * 400 + size_t(legend.tick_x(h))) * 3];
     EXPECT_EQ(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2], height_tint(h)) << h;
   }
+  // A sheet narrower than the legend is widened to hold it whole.
+  ASSERT_EQ(tool({"sheet", "--seeds", "1", "--view", "height", "--tile", "64", "-o", path("narrow.png"), "-q"}).status, 0);
+  EXPECT_GT(read_png(path("narrow.png")).width, 350);
   const ToolRun bad = tool({"sheet", "--seeds", "1", "--sort-by", "wetness", "-o", path("x.png"), "-q"});
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.err.rfind("zorvtool: --sort-by: no column 'wetness' for these maps (seeds: seed, fort_side,", 0), 0u) << bad.err;
