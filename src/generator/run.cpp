@@ -28,8 +28,12 @@ void generate_map(Map& map, Random& random, TerrainFields& fields, const Options
                   RunUntil until) {
   if (counts) *counts = RunCounts{};
   const uint64_t at_start = random.draws_since_seed();
-  // A run that stops early is for figures that read no colour.
-  generate_terrain(map, random, fields, options.relief, until == RunUntil::whole);
+  // A run that stops early is for figures that read no colour; one that stops
+  // after the plants, for figures that read no voxel.
+  generate_terrain(map, random, fields, options.relief,
+                   until == RunUntil::whole  ? TerrainDrawing::whole
+                   : until == RunUntil::fort ? TerrainDrawing::solid_only
+                                             : TerrainDrawing::none);
   const uint64_t after_terrain = random.draws_since_seed();
   plant_vegetation(map, random, fields, options.trees, counts ? &counts->plants : nullptr);
   const uint64_t after_vegetation = random.draws_since_seed();

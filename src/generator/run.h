@@ -27,8 +27,9 @@ struct RunCounts {
 // them in.
 // until: how far the run goes, for tools that need only the first stages'
 // figures; the stages it runs are exactly those of a whole run, with the same
-// draws, solid voxels and counts, but a run that stops early leaves the
-// ground's colours undrawn.
+// draws and counts, but a run that stops early leaves the ground's colours
+// undrawn, and one that stops after the vegetation draws no ground at all
+// (the map's voxels are then of no use).
 enum class RunUntil { vegetation, fort, whole };
 void generate_map(Map& map, Random& random, TerrainFields& fields, const Options& options,
                   RunCounts* counts = nullptr, RunUntil until = RunUntil::whole);

@@ -211,12 +211,15 @@ void shape_ground(TerrainFields& fields, Random& random, double relief) {
   set_ground_heights(fields);
 }
 
-void generate_terrain(Map& map, Random& random, TerrainFields& fields, double relief, bool colours) {
+void generate_terrain(Map& map, Random& random, TerrainFields& fields, double relief, TerrainDrawing drawing) {
   shape_relief(fields, random, relief);
   // The ground is final here; the colour detail after it only shades.
-  build_ground_columns(map, fields);
+  if (drawing == TerrainDrawing::none)
+    set_ground_heights(fields);
+  else
+    build_ground_columns(map, fields);
   add_color_detail(fields, random);
-  if (colours) color_ground_columns(map, fields);
+  if (drawing == TerrainDrawing::whole) color_ground_columns(map, fields);
 }
 
 }  // namespace zorv

@@ -68,10 +68,15 @@ double fort_ramp_width(int x);
 // The ground's highest level when the relief is scaled: the top layer stays air.
 constexpr float SCALED_RELIEF_CEILING = 62;
 
+// How much of the ground generate_terrain draws into the map: all of it; its
+// solid voxels only (the colours stay as the map held them); nothing. The
+// fields and draws are the same either way: figures that read only the
+// solidity, or no voxel at all, need no more.
+enum class TerrainDrawing { whole, solid_only, none };
+
 // relief is Options::relief (0.25 to 4); at 1 the terrain is the usual one.
-// Without colours the ground's voxels keep whatever colours the map held
-// (for figures that read only solidity); the fields and draws are the same.
-void generate_terrain(Map& map, Random& random, TerrainFields& fields, double relief = 1, bool colours = true);
+void generate_terrain(Map& map, Random& random, TerrainFields& fields, double relief = 1,
+                      TerrainDrawing drawing = TerrainDrawing::whole);
 
 // The terrain's ground heights (ground_height) as generate_terrain leaves
 // them, without drawing the map: for figures that need only the ground. The
