@@ -42,6 +42,7 @@ BENCHMARK(BM_survey_until)
     ->Arg(int(zorv::SurveyStage::ground))
     ->Arg(int(zorv::SurveyStage::plants))
     ->Arg(int(zorv::SurveyStage::fort))
+    ->Arg(int(zorv::SurveyStage::solids))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -28,12 +28,10 @@ void generate_map(Map& map, Random& random, TerrainFields& fields, const Options
                   RunUntil until) {
   if (counts) *counts = RunCounts{};
   const uint64_t at_start = random.draws_since_seed();
-  // A run that stops early is for figures that read no colour; one that stops
-  // after the plants, for figures that read no voxel.
   generate_terrain(map, random, fields, options.relief,
-                   until == RunUntil::whole  ? TerrainDrawing::whole
-                   : until == RunUntil::fort ? TerrainDrawing::solid_only
-                                             : TerrainDrawing::none);
+                   until == RunUntil::whole    ? TerrainDrawing::whole
+                   : until == RunUntil::solids ? TerrainDrawing::solid_only
+                                               : TerrainDrawing::none);
   const uint64_t after_terrain = random.draws_since_seed();
   plant_vegetation(map, random, fields, options.trees, counts ? &counts->plants : nullptr);
   const uint64_t after_vegetation = random.draws_since_seed();
@@ -45,7 +43,7 @@ void generate_map(Map& map, Random& random, TerrainFields& fields, const Options
   // The fort draws last, so leaving it out changes nothing before it.
   if (!options.no_fort) build_fort(map, random, counts ? &counts->narrow_doors : nullptr);
   if (counts) counts->fort_draws = random.draws_since_seed() - after_vegetation;
-  if (until == RunUntil::fort) return;
+  if (until != RunUntil::whole) return;
   if (options.start_regions) paint_start_regions(map);
   // Turned last, so every stage draws the map as laid out in zorv/layout.hpp.
   turn_map(map, options.fort_side);

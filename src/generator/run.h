@@ -27,10 +27,15 @@ struct RunCounts {
 // them in.
 // until: how far the run goes, for tools that need only the first stages'
 // figures; the stages it runs are exactly those of a whole run, with the same
-// draws and counts, but a run that stops early leaves the ground's colours
-// undrawn, and one that stops after the vegetation draws no ground at all
-// (the map's voxels are then of no use).
-enum class RunUntil { vegetation, fort, whole };
+// draws and counts (the plants and the fort read no voxel), but a run that
+// stops early leaves the ground undrawn, as said below: the map's voxels are
+// then of no use, or (solids) only its solidity is.
+enum class RunUntil {
+  vegetation,  // stops after the plants; no ground drawn
+  fort,        // stops after the fort; no ground drawn
+  solids,      // stops after the fort; the ground's solid voxels drawn, not its colours
+  whole,
+};
 void generate_map(Map& map, Random& random, TerrainFields& fields, const Options& options,
                   RunCounts* counts = nullptr, RunUntil until = RunUntil::whole);
 

@@ -106,14 +106,15 @@ std::error_code Surveyor::survey(std::int32_t seed, const Options& options, Surv
       fill_ground_figures(*fields_, row);
       return {};
     }
-    const RunUntil run_until = until == SurveyStage::plants ? RunUntil::vegetation
-                               : until == SurveyStage::fort ? RunUntil::fort
-                                                            : RunUntil::whole;
+    const RunUntil run_until = until == SurveyStage::plants   ? RunUntil::vegetation
+                               : until == SurveyStage::fort   ? RunUntil::fort
+                               : until == SurveyStage::solids ? RunUntil::solids
+                                                              : RunUntil::whole;
     generate_map(map_, random, *fields_, options, &row.run, run_until);
     fill_ground_figures(*fields_, row);
-    if (until == SurveyStage::plants) return {};
+    if (until == SurveyStage::plants || until == SurveyStage::fort) return {};
     row.highest_solid = highest_solid(map_);
-    if (until == SurveyStage::fort) return {};
+    if (until == SurveyStage::solids) return {};
     row.sha256 = sha256_hex(encode_vxl(map_));
     return {};
   } catch (const std::bad_alloc&) {

@@ -32,8 +32,9 @@ struct SurveyRow {
 };
 
 // How much of a run a column needs, each stage with the ones before it: the
-// ground alone (no map is drawn), the plants, the fort, the map's file.
-enum class SurveyStage { ground, plants, fort, file };
+// ground alone, the plants, the fort (none of them draws the map), the map's
+// solid voxels, the map's file.
+enum class SurveyStage { ground, plants, fort, solids, file };
 
 // One per job: the map and fields are reused from seed to seed. The
 // constructor throws std::bad_alloc.

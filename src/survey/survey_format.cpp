@@ -9,7 +9,7 @@ namespace {
 
 using Kind = SurveyColumn::Kind;
 constexpr SurveyStage GROUND = SurveyStage::ground, PLANTS = SurveyStage::plants, FORT = SurveyStage::fort,
-                      MAP_FILE = SurveyStage::file;
+                      SOLIDS = SurveyStage::solids, MAP_FILE = SurveyStage::file;
 
 std::string whole(long long value) { return std::to_string(value); }
 
@@ -34,7 +34,7 @@ const SurveyColumn COLUMNS[] = {
      [](const SurveyRow& r) { return whole(r.ground_max); }},
     {"ground_mean", "mean ground height over all columns", Kind::NUMBER, GROUND,
      [](const SurveyRow& r) { return fraction(r.ground_mean, 3); }},
-    {"highest_solid", "height of the highest solid voxel (plants and fort included)", Kind::NUMBER, FORT,
+    {"highest_solid", "height of the highest solid voxel (plants and fort included)", Kind::NUMBER, SOLIDS,
      [](const SurveyRow& r) { return whole(r.highest_solid); }},
     {"water_share", "share of columns whose ground is the bottom layer (water in the game)", Kind::NUMBER, GROUND,
      [](const SurveyRow& r) { return fraction(r.water_share, 4); }},

@@ -109,7 +109,8 @@ TEST(SurveyCondition, NeedsTheFurthestStageOfItsColumns) {
       {"water_share > 0 and blue_flat_share < 1 and relief == 1", SurveyStage::ground},
       {"water_share > 0 or trees > 1", SurveyStage::plants},
       {"terrain_draws > 0", SurveyStage::plants},
-      {"not highest_solid > 30 and trees > 1", SurveyStage::fort},
+      {"not highest_solid > 30 and trees > 1", SurveyStage::solids},
+      {"narrow_hall == 1 or trees > 1", SurveyStage::fort},
       {"fort_draws > 0", SurveyStage::fort},
       {"trees > 1 and sha256 != x", SurveyStage::file},
   };

@@ -27,7 +27,7 @@ TEST(PartialRow, EachStageGivesItsColumnsAsTheWholeRow) {
     SurveyRow whole;
     ASSERT_FALSE(surveyor.survey(16, options, whole));
     const std::vector<std::string> expected = cells(survey_csv_row(whole));
-    for (SurveyStage stage : {SurveyStage::ground, SurveyStage::plants, SurveyStage::fort}) {
+    for (SurveyStage stage : {SurveyStage::ground, SurveyStage::plants, SurveyStage::fort, SurveyStage::solids}) {
       SurveyRow partial;
       ASSERT_FALSE(surveyor.survey(16, options, partial, stage));
       const std::vector<std::string> got = cells(survey_csv_row(partial));
