@@ -26,3 +26,24 @@ void BM_survey_seed(benchmark::State& state) {
 BENCHMARK(BM_survey_seed)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+namespace {
+
+// A row only as far as a condition needs (find): each stage against BM_survey_seed.
+void BM_survey_until(benchmark::State& state) {
+  zorv::Surveyor surveyor;
+  zorv::SurveyRow row;
+  const auto stage = static_cast<zorv::SurveyStage>(state.range(0));
+  std::int32_t seed = 1;
+  for (auto _ : state) benchmark::DoNotOptimize(surveyor.survey(seed++, {}, row, stage));
+}
+BENCHMARK(BM_survey_until)
+    ->ArgName("stage")
+    ->Arg(int(zorv::SurveyStage::ground))
+    ->Arg(int(zorv::SurveyStage::plants))
+    ->Arg(int(zorv::SurveyStage::fort))
+    ->Arg(int(zorv::SurveyStage::solids))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace

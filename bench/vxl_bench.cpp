@@ -61,15 +61,16 @@ void render_and_write(benchmark::State& state, Picture (*render)(const VxlMap&))
   char path[] = "/tmp/zorv-bench-XXXXXX";
   const int fd = mkstemp(path);
   if (fd >= 0) close(fd);
-  std::string error;
-  for (auto _ : state) benchmark::DoNotOptimize(write_png(render(source.map), path, error));
+  for (auto _ : state) benchmark::DoNotOptimize(write_png(render(source.map), path));
   std::remove(path);
 }
 
 void BM_RenderTopPng(benchmark::State& state) { render_and_write(state, render_top_view); }
 BENCHMARK(BM_RenderTopPng)->Unit(benchmark::kMillisecond);
 
-void BM_RenderIsoPng(benchmark::State& state) { render_and_write(state, render_iso_view); }
+void BM_RenderIsoPng(benchmark::State& state) {
+  render_and_write(state, [](const VxlMap& map) { return render_iso_view(map); });
+}
 BENCHMARK(BM_RenderIsoPng)->Unit(benchmark::kMillisecond);
 
 void BM_RenderIso(benchmark::State& state) {

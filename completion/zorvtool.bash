@@ -8,13 +8,14 @@
 declare -gA _zorvtool_options=(
   [check]="-h --help -s --strict --fort"
   [info]="-h --help -j --json"
-  [render]="-h --help -o --output -v --view -s --scale --start-regions --label -f --format"
+  [render]="-h --help -o --output -v --view -s --scale --start-regions --no-legend --label -f --format"
   [export]="-h --help -o --output -f --format --surface --occlusion --seed --extensions --fort --relief --sea --trees --no-fort"
   [import]="-h --help -o --output --colours --colors --fill --no-fill"
   [generate]="-h --help -o --output --start-regions --skip-existing --no-space-check --txt --extensions --fort --relief --sea --trees --no-fort -j --jobs -q --quiet"
   [survey]="-h --help --csv --json --start-regions --fort --relief --sea --trees --no-fort --shard -j --jobs -q --quiet"
-  [sheet]="-h --help -o --output -f --format --seeds -v --view --columns --tile --start-regions --fort --relief --sea --trees --no-fort -j --jobs -q --quiet"
+  [sheet]="-h --help -o --output -f --format --seeds -v --view --columns --tile --sort-by --desc --start-regions --fort --relief --sea --trees --no-fort -j --jobs -q --quiet"
   [diff]="-h --help -j --json -p --picture"
+  [find]="-h --help -w --where -n --limit --csv --json --start-regions --fort --relief --sea --trees --no-fort --shard -j --jobs -q --quiet"
   [atlas]="-h --help"
   [atlas add]="-h --help --shard --fort --relief --sea --trees --no-fort -j --jobs -q --quiet"
   [atlas status]="-h --help"
@@ -23,14 +24,14 @@ declare -gA _zorvtool_options=(
 )
 # Commands that have commands of their own.
 declare -gA _zorvtool_subcommands=([atlas]="add status merge gallery")
-_zorvtool_commands="check info render export import generate survey sheet diff atlas help"
+_zorvtool_commands="check info render export import generate survey find sheet diff atlas help"
 
 # Options with a fixed set of values, as COMMAND:OPTION (or *:OPTION for every command).
 declare -gA _zorvtool_option_values=(
   [*:--fort]="east west north south"
-  [*:--view]="top iso"
+  [*:--view]="top height iso"
   [atlas merge:--settings-differ]="ok"
-  [*:-v]="top iso"
+  [*:-v]="top height iso"
   [render:--format]="png"
   [sheet:--format]="png"
   [sheet:-f]="png"
@@ -56,7 +57,8 @@ declare -gA _zorvtool_free_values=(
   [render:--scale]="" [render:-s]="" [render:--label]=""
   [export:--seed]="" [*:--relief]="" [*:--sea]="" [*:--trees]="" [sheet:--seeds]="" [sheet:--columns]="" [sheet:--tile]=""
   [generate:--jobs]="" [generate:-j]="" [survey:--jobs]="" [survey:-j]="" [sheet:--jobs]="" [sheet:-j]=""
-  [*:--shard]="" [*:--page]="" [atlas gallery:--count]=""
+  [*:--shard]="" [*:--page]="" [find:--where]="" [find:-w]="" [find:--limit]="" [find:-n]=""
+  [find:--jobs]="" [find:-j]="" [sheet:--sort-by]="" [atlas gallery:--count]=""
   [atlas add:--jobs]="" [atlas add:-j]="" [atlas gallery:--jobs]="" [atlas gallery:-j]=""
 )
 

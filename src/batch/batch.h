@@ -47,6 +47,11 @@ struct BatchSettings {
   // Pieces of work per seed, one after another in the output (survey's sweeps):
   // index i works on seed i / runs_per_seed. At least 1.
   std::uint64_t runs_per_seed = 1;
+  // Stop once this many non-empty outputs are written (find --limit): no new
+  // piece of work starts and later outputs are dropped. 0: no limit.
+  std::uint64_t output_limit = 0;
+  // When set, the progress also counts the non-empty outputs under this name ("matches").
+  const char* outputs_unit = nullptr;
 };
 
 struct BatchSummary {
@@ -54,7 +59,9 @@ struct BatchSummary {
   std::uint64_t done = 0;  // successes, skipped ones included
   std::uint64_t skipped = 0;
   std::uint64_t failed = 0;
+  std::uint64_t outputs = 0;  // non-empty outputs written
   bool stopped = false;    // interrupted before every seed was started
+  bool limit_reached = false;  // output_limit outputs were written; the rest was not started
   bool output_failed = false;
   int output_error = 0;    // errno of the output's first failed write (EPIPE: its reader has gone)
   bool ok() const { return failed == 0 && !stopped && !output_failed; }

@@ -18,29 +18,31 @@ VxlMap decoded_map(const Map& map) {
 }
 
 SeedWorker seed_tile_worker(const SeedPictureSettings& settings, std::vector<SheetTile>& tiles) {
-  auto map = std::make_shared<Map>();
-  Options options = settings.options;
-  options.threads = 1;
-  return [map, options, settings, &tiles](std::uint64_t index, std::int32_t seed) {
+  auto surveyor = std::make_shared<Surveyor>();
+  return [surveyor, settings, &tiles](std::uint64_t index, std::int32_t seed) {
     SeedOutcome outcome;
     SheetTile& tile = tiles[index];
     tile.label = std::to_string(seed);
-    // The encoder's threads keep to the job's share as well.
-    const WorkerThreads share(options.threads);
+    // The survey and the encoder keep to the job's one thread.
+    const WorkerThreads share(1);
     if (!share) {
       outcome.error = std::make_error_code(std::errc::not_enough_memory).message();
       outcome.out_of_memory = true;
       return outcome;
     }
-    if (const std::error_code error = generate_into(*map, seed, options)) {
+    SurveyRow row;
+    if (const std::error_code error = surveyor->survey(seed, settings.options, row)) {
       tile.error = outcome.error = error.message();
       outcome.out_of_memory = error == std::errc::not_enough_memory;
       return outcome;
     }
-    VxlMap decoded = decoded_map(*map);
+    tile.numbers = tile_numbers(row.ground_max, row.water_share, row.regions[0].ground_mean, row.regions[1].ground_mean);
+    if (settings.sort_by) tile.sort_value = settings.sort_by->value(row);
+    VxlMap decoded = decoded_map(surveyor->map());
     ViewSettings view = settings.view;
     view.label.clear();
-    tile.picture = fit_picture(picture_of_map(decoded, view), settings.tile - 2, settings.tile - 2);
+    view.side = settings.options.fort_side;
+    tile.picture = fit_picture(picture_of_map(decoded, view), settings.tile_width() - 2, settings.tile - 2);
     return outcome;
   };
 }

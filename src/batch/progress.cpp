@@ -65,6 +65,7 @@ void Progress::draw(bool last) {
   last_drawn_ = std::chrono::steady_clock::now();
   if (style_ == Style::NONE) return;
   std::string text = status_text(done_, total_, seconds(), unit_);
+  if (!note_.empty()) text.append("  ").append(note_);
   if (last) text.append("  in ").append(duration_text(seconds()));
   if (style_ == Style::BAR) {
     const int filled = total_ ? static_cast<int>(BAR_WIDTH * done_ / total_) : BAR_WIDTH;

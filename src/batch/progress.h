@@ -18,6 +18,8 @@ class Progress {
 
   // One more seed finished; redraws if it is time to.
   void advance();
+  // Text shown after the counts ("3 matches").
+  void set_note(std::string note) { note_ = std::move(note); }
   // A message that must not be mixed into the bar.
   void message(const std::string& line);
   // The last state (unless show_last is false), and the bar's line ended.
@@ -39,6 +41,7 @@ class Progress {
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point last_drawn_;
   bool bar_shown_ = false;
+  std::string note_;
 };
 
 }  // namespace zorv

@@ -23,6 +23,7 @@ class BatchState {
       : seeds_(seeds), settings_(settings), total_(seeds.size() * settings.runs_per_seed),
         progress_(settings.command, settings.unit, total_, Progress::style_for_standard_error(settings.quiet)) {
     summary_.total = total_;
+    if (settings.outputs_unit) progress_.set_note(std::string("0 ") + settings.outputs_unit);
   }
 
   // The next piece of work's position, or false when all are handed out or a stop was asked for.
@@ -32,7 +33,7 @@ class BatchState {
     if (batch_stop_requested()) return false;
     std::unique_lock lock(mutex_);
     for (;;) {
-      if (output_reader_gone_) return false;
+      if (output_reader_gone_ || limit_reached_.load()) return false;
       if (!given_back_.empty()) {
         index = given_back_.back();
         given_back_.pop_back();
@@ -117,9 +118,13 @@ class BatchState {
   }
 
   BatchSummary finish() {
-    summary_.stopped = batch_stop_requested() && summary_.done + summary_.failed < summary_.total;
-    if (!summary_.stopped && !output_reader_gone_)
-      summary_.failed = summary_.total - summary_.done;  // seeds no job could take
+    summary_.limit_reached = limit_reached_.load();
+    summary_.stopped =
+        !summary_.limit_reached && batch_stop_requested() && summary_.done + summary_.failed < summary_.total;
+    // Seeds no job could take count as failed, unless the limit or a reader
+    // that went away left them.
+    if (!summary_.stopped && !summary_.limit_reached && !output_reader_gone_)
+      summary_.failed = summary_.total - summary_.done;
     if (jobs_running_at_end_ < jobs_asked_)
       progress_.message("zorvtool: warning: out of memory: " + std::to_string(jobs_running_at_end_) + " of " +
                         std::to_string(jobs_asked_) + " jobs kept running");
@@ -135,10 +140,16 @@ class BatchState {
   void write_ready_outputs() {
     for (auto it = pending_.begin(); it != pending_.end() && it->first == written_; it = pending_.erase(it)) {
       ++written_;
-      if (!settings_.output || it->second.empty()) continue;
+      if (it->second.empty() || limit_reached_.load()) continue;
+      ++summary_.outputs;
+      if (settings_.outputs_unit) progress_.set_note(std::to_string(summary_.outputs) + " " + settings_.outputs_unit);
+      if (settings_.output_limit && summary_.outputs >= settings_.output_limit) limit_reached_.store(true);
+      if (!settings_.output) continue;
       errno = 0;
       if (std::fwrite(it->second.data(), 1, it->second.size(), settings_.output) != it->second.size())
         output_failed();
+      // Each output as soon as its turn comes, for a reader waiting on a pipe.
+      if (settings_.output_limit || settings_.outputs_unit) std::fflush(settings_.output);
     }
   }
 
@@ -156,6 +167,7 @@ class BatchState {
   const std::uint64_t total_;
   std::uint64_t next_ = 0;
   bool output_reader_gone_ = false;  // under mutex_, as the outputs are written
+  std::atomic<bool> limit_reached_{false};
   std::mutex mutex_;
   std::mutex making_workers_;
   Progress progress_;

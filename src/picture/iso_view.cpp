@@ -30,12 +30,14 @@ class IsoPainter {
 
   // Back to front: a diagonal x + y at a time, each column from the bottom
   // up, so that nearer and higher voxels are painted over farther ones.
-  Picture paint() {
+  Picture paint(IsoCrop* crop) {
     const int diagonals = map_.size_x + map_.size_y - 1;
     for (int d = 0; d < diagonals; ++d) {
       const int x_end = std::min(d, map_.size_x - 1);
       for (int x = std::max(0, d - map_.size_y + 1); x <= x_end; ++x) paint_column(x, d - x);
     }
+    const bool painted = painted_right_ >= painted_left_;
+    if (crop) *crop = painted ? IsoCrop{painted_left_, painted_top_} : IsoCrop{};
     return cropped();
   }
 
@@ -96,6 +98,6 @@ class IsoPainter {
 
 }  // namespace
 
-Picture render_iso_view(const VxlMap& map) { return IsoPainter(map).paint(); }
+Picture render_iso_view(const VxlMap& map, IsoCrop* crop) { return IsoPainter(map).paint(crop); }
 
 }  // namespace zorv

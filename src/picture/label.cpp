@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "picture/font_text.h"
 #include "picture/label_font.h"
 #include "picture/picture.h"
 
@@ -8,7 +9,6 @@ namespace zorv {
 namespace {
 
 constexpr int PADDING = 2;  // around the text, in font pixels
-constexpr uint8_t TEXT_GREY = 255;
 
 // A glyph's cell: the glyph and one column of space after it.
 int cell_width(int scale) { return (GLYPH_WIDTH + 1) * scale; }
@@ -21,7 +21,7 @@ void darken(Picture& picture, int x0, int y0, int x1, int y1) {
     }
 }
 
-void draw_glyph(Picture& picture, unsigned char c, int left, int top, int scale) {
+void draw_glyph(Picture& picture, unsigned char c, int left, int top, int scale, uint32_t rgb = 0xffffff) {
   const uint8_t* rows = glyph_rows(c);
   for (int row = 0; row < GLYPH_HEIGHT * scale; ++row) {
     const int y = top + row;
@@ -29,7 +29,8 @@ void draw_glyph(Picture& picture, unsigned char c, int left, int top, int scale)
     for (int col = 0; col < GLYPH_WIDTH * scale; ++col) {
       const int x = left + col;
       if (x < 0 || x >= picture.width || !((rows[row / scale] >> (GLYPH_WIDTH - 1 - col / scale)) & 1)) continue;
-      std::fill_n(&picture.rgb[(size_t(y) * size_t(picture.width) + size_t(x)) * 3], 3, TEXT_GREY);
+      uint8_t* pixel = &picture.rgb[(size_t(y) * size_t(picture.width) + size_t(x)) * 3];
+      pixel[0] = static_cast<uint8_t>(rgb >> 16), pixel[1] = static_cast<uint8_t>(rgb >> 8), pixel[2] = static_cast<uint8_t>(rgb);
     }
   }
 }
@@ -56,7 +57,69 @@ void draw_line(Picture& picture, const std::string& text, int top, int scale) {
 
 }  // namespace
 
-void draw_label(Picture& picture, const std::string& text, int scale) { draw_line(picture, text, 0, std::max(1, scale)); }
+// Short text in the font: 10 pixels per em at scale 1, its capitals about as
+// tall as the 5 x 7 font's glyphs and standing where they would.
+static int caption_size(int scale) { return 10 * std::max(1, scale); }
+
+int text_width(const std::string& text, int scale) {
+  if (font_available()) return font_text_width(utf8_code_points(text), caption_size(scale));
+  return text.empty() ? 0 : static_cast<int>(text.size()) * cell_width(scale) - scale;
+}
+
+void draw_text(Picture& picture, const std::string& text, int left, int top, int scale, uint32_t rgb) {
+  if (font_available()) {
+    draw_font_text(picture, utf8_code_points(text), left, top - 2 * std::max(1, scale), caption_size(scale), rgb);
+    return;
+  }
+  for (size_t i = 0; i < text.size(); ++i)
+    draw_glyph(picture, static_cast<unsigned char>(text[i]), left + static_cast<int>(i) * cell_width(scale), top, scale,
+               rgb);
+}
+
+namespace {
+
+// The font's text as much as fits in `room` pixels: cut at its end, with an ellipsis.
+std::u32string fitted_in_font(std::u32string text, int room, int size) {
+  if (font_text_width(text, size) <= room) return text;
+  while (!text.empty() && font_text_width(text + U"\u2026", size) > room) text.pop_back();
+  return text.empty() ? text : text + U"\u2026";
+}
+
+// Text from elsewhere (a file name) that is not UTF-8: its other bytes as '?'.
+std::string ascii_only(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+  return text;
+}
+
+// A line of text in the font in the top-left corner, white on a dark box.
+void draw_font_label(Picture& picture, const std::u32string& text, int top, int size) {
+  const int pad = std::max(2, size / 4);
+  const std::u32string shown = fitted_in_font(text, picture.width - 2 * pad, size);
+  if (shown.empty()) return;
+  const int line = font_line_height(size);
+  darken(picture, 0, top, font_text_width(shown, size) + 2 * pad, top + line + pad);
+  draw_font_text(picture, shown, pad, top + pad / 2, size, 0xffffff);
+}
+
+}  // namespace
+
+int label_size_for(int width) { return std::clamp(width / 28, 11, 40); }
+
+void draw_label(Picture& picture, const std::string& text) { draw_label_lines(picture, {text}); }
+
+void draw_label_lines(Picture& picture, const std::vector<std::string>& lines) {
+  const int size = label_size_for(picture.width);
+  if (!font_available()) {  // the built-in font, ASCII only
+    draw_text_lines(picture, lines, 0, label_scale_for(picture.width));
+    return;
+  }
+  int top = 0;
+  for (const std::string& line : lines) {
+    draw_font_label(picture, utf8_code_points(is_valid_utf8(line) ? line : ascii_only(line)), top, size);
+    top += font_line_height(size) + std::max(2, size / 4);
+  }
+}
 
 void draw_text_lines(Picture& picture, const std::vector<std::string>& lines, int top, int scale) {
   scale = std::max(1, scale);

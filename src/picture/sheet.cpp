@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 
 #include "picture/label_font.h"
 #include "picture/picture.h"
@@ -34,15 +35,18 @@ Picture filled(int width, int height, const uint8_t* rgb) {
   return picture;
 }
 
-Picture tile_picture(const SheetTile& tile, int inner) {
-  const int scale = label_scale_for(inner);
-  Picture picture = tile.error.empty() ? fit_picture(tile.picture, inner, inner) : filled(inner, inner, BAD_TILE_RGB);
+Picture tile_picture(const SheetTile& tile, int inner_width, int inner_height) {
+  const int scale = label_scale_for(std::min(inner_width, inner_height));
+  Picture picture = tile.error.empty() ? fit_picture(tile.picture, inner_width, inner_height)
+                                       : filled(inner_width, inner_height, BAD_TILE_RGB);
   if (!tile.error.empty()) {
     const int line_height = (GLYPH_HEIGHT + 4) * scale;
-    const size_t room = static_cast<size_t>(std::max(1, (inner - 4 * scale) / ((GLYPH_WIDTH + 1) * scale)));
-    draw_text_lines(picture, wrapped(tile.error, room), line_height + scale, scale);
+    const size_t room = static_cast<size_t>(std::max(1, (inner_width - 4 * scale) / ((GLYPH_WIDTH + 1) * scale)));
+    draw_text_lines(picture, wrapped(tile.error, room), 2 * line_height + scale, scale);
   }
-  draw_label(picture, tile.label, scale);
+  std::vector<std::string> lines{tile.label};
+  if (!tile.numbers.empty()) lines.push_back(tile.numbers);
+  draw_label_lines(picture, lines);
   return picture;
 }
 
@@ -84,13 +88,26 @@ Picture fit_picture(const Picture& picture, int width, int height) {
 }
 
 Picture compose_sheet(const std::vector<SheetTile>& tiles, int columns, int tile) {
+  return compose_sheet(tiles, columns, tile, tile);
+}
+
+Picture compose_sheet(const std::vector<SheetTile>& tiles, int columns, int tile_width, int tile_height) {
   const int count = static_cast<int>(tiles.size());
   columns = std::max(1, std::min(columns, count));
   const int rows = (count + columns - 1) / columns;
   const uint8_t frame[3] = {FRAME_GREY, FRAME_GREY, FRAME_GREY};
-  Picture sheet = filled(columns * tile, std::max(rows, 1) * tile, frame);
-  for (int i = 0; i < count; ++i) paste(sheet, tile_picture(tiles[i], tile - 2), i % columns * tile + 1, i / columns * tile + 1);
+  Picture sheet = filled(columns * tile_width, std::max(rows, 1) * tile_height, frame);
+  for (int i = 0; i < count; ++i)
+    paste(sheet, tile_picture(tiles[i], tile_width - 2, tile_height - 2), i % columns * tile_width + 1,
+          i / columns * tile_height + 1);
   return sheet;
+}
+
+std::string tile_numbers(int highest, double water_share, double blue_height, double green_height) {
+  char text[160];
+  std::snprintf(text, sizeof text, "high %d \u00b7 water %.1f%% \u00b7 blue %.1f \u00b7 green %.1f", highest,
+                100 * water_share, blue_height, green_height);
+  return text;
 }
 
 }  // namespace zorv

@@ -61,19 +61,6 @@ int highest_solid(const Map& map) {
   return highest;
 }
 
-std::string sha256_hex(const std::vector<std::uint8_t>& bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  if (!EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr)) throw std::bad_alloc();
-  std::string hex;
-  char pair[3];
-  for (unsigned int i = 0; i < size; ++i) {
-    std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-    hex += pair;
-  }
-  return hex;
-}
-
 void fill_ground_figures(const TerrainFields& fields, SurveyRow& row) {
   std::uint64_t sum = 0, water = 0;
   int highest = 0;
@@ -92,9 +79,22 @@ void fill_ground_figures(const TerrainFields& fields, SurveyRow& row) {
 
 }  // namespace
 
+std::string sha256_hex(const std::vector<std::uint8_t>& bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  if (!EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr)) throw std::bad_alloc();
+  std::string hex;
+  char pair[3];
+  for (unsigned int i = 0; i < size; ++i) {
+    std::snprintf(pair, sizeof pair, "%02x", digest[i]);
+    hex += pair;
+  }
+  return hex;
+}
+
 Surveyor::Surveyor() : fields_(make_terrain_fields()) {}
 
-std::error_code Surveyor::survey(std::int32_t seed, const Options& options, SurveyRow& row) {
+std::error_code Surveyor::survey(std::int32_t seed, const Options& options, SurveyRow& row, SurveyStage until) {
   try {
     row = SurveyRow{};
     row.seed = seed;
@@ -102,9 +102,20 @@ std::error_code Surveyor::survey(std::int32_t seed, const Options& options, Surv
     Random random(static_cast<std::uint32_t>(seed));
     const WorkerThreads threads(1);
     if (!threads) return std::make_error_code(std::errc::not_enough_memory);
-    generate_map(map_, random, *fields_, options, &row.run);
+    if (until == SurveyStage::ground) {
+      shape_ground(*fields_, random, options.relief, options.sea);
+      fill_ground_figures(*fields_, row);
+      return {};
+    }
+    const RunUntil run_until = until == SurveyStage::plants   ? RunUntil::vegetation
+                               : until == SurveyStage::fort   ? RunUntil::fort
+                               : until == SurveyStage::solids ? RunUntil::solids
+                                                              : RunUntil::whole;
+    generate_map(map_, random, *fields_, options, &row.run, run_until);
     fill_ground_figures(*fields_, row);
+    if (until == SurveyStage::plants || until == SurveyStage::fort) return {};
     row.highest_solid = highest_solid(map_);
+    if (until == SurveyStage::solids) return {};
     row.sha256 = sha256_hex(encode_vxl(map_));
     return {};
   } catch (const std::bad_alloc&) {

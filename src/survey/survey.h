@@ -31,21 +31,50 @@ struct SurveyRow {
   std::string sha256;       // of the map's VXL bytes
 };
 
+// How much of a run a column needs, each stage with the ones before it: the
+// ground alone, the plants, the fort (none of them draws the map), the map's
+// solid voxels, the map's file.
+enum class SurveyStage { ground, plants, fort, solids, file };
+
 // One per job: the map and fields are reused from seed to seed. The
 // constructor throws std::bad_alloc.
 class Surveyor {
  public:
   Surveyor();
   // Runs the generator for seed on the calling thread alone (options.threads
-  // is ignored). Reports running out of memory.
-  std::error_code survey(std::int32_t seed, const Options& options, SurveyRow& row);
+  // is ignored), as far as `until` needs: the columns of that stage and the
+  // ones before are the whole row's, the others stay as SurveyRow{} has
+  // them. Reports running out of memory.
+  std::error_code survey(std::int32_t seed, const Options& options, SurveyRow& row,
+                         SurveyStage until = SurveyStage::file);
+  // The map of the last survey that went as far as the file: the seed's
+  // map as zorvgen makes it with those options.
+  const Map& map() const { return map_; }
 
  private:
   Map map_;
   std::unique_ptr<TerrainFields> fields_;
 };
 
-// What a column holds: a number, a flag (0 or 1) or a text.
+// One column of the rows: its name, what it means, how JSON writes it, the
+// stage that computes it and its text in a row.
+struct SurveyColumn {
+  enum class Kind { NUMBER, FLAG, TEXT };
+  const char* name;
+  const char* meaning;
+  Kind kind;
+  SurveyStage stage;
+  std::string (*value)(const SurveyRow&);
+};
+// The column of that name, or nullptr.
+const SurveyColumn* survey_column(const std::string& name);
+// "seed, fort_side, ...": every column's name in the rows' order.
+std::string survey_column_list();
+
+// Lower-case hex. Throws std::bad_alloc.
+std::string sha256_hex(const std::vector<std::uint8_t>& bytes);
+
+// The same columns for the atlas's schema: a name and what its values are.
 enum class SurveyKind { number, flag, text };
 struct SurveyColumnInfo {
   const char* name;

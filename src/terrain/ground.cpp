@@ -69,11 +69,15 @@ uint32_t column_colour(const TerrainFields& fields, int x, int y) {
 
 }  // namespace
 
+void set_ground_heights(TerrainFields& fields) {
+#pragma omp parallel for schedule(static)
+  for (int column = 0; column < FIELD_SIZE; ++column) fields.ground_height[column] = ground_level(fields.terrain_height[column]);
+}
+
 void build_ground_columns(Map& map, TerrainFields& fields) {
   for_each_index(FIELD_SIDE, [&](int x) {
     for (int y = 0; y < FIELD_SIDE; ++y) {
-      int h = static_cast<int>(fields.terrain_height[x * FIELD_SIDE + y]);
-      if (h < 0) h = 0;
+      const int h = ground_level(fields.terrain_height[x * FIELD_SIDE + y]);
       fields.ground_height[x * FIELD_SIDE + y] = h;
       uint8_t* column = map.solid_map() + map_index(x, y, 0);
       const int top = std::min(h, MAP_HEIGHT - 1);

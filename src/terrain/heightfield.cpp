@@ -181,7 +181,10 @@ void add_color_detail(TerrainFields& fields, Random& random) {
   add_scaled(fields.terrain_height, fields.aux_field, 2);
 }
 
-void generate_terrain(Map& map, Random& random, TerrainFields& fields, double relief, int sea) {
+namespace {
+
+// Steps 1 to 8b: the heightfield as the ground follows it.
+void shape_relief(TerrainFields& fields, Random& random, double relief, int sea) {
   discard_first_draw(random);
   lay_first_relief(fields, random);
   stack_octaves(fields, random);
@@ -195,10 +198,24 @@ void generate_terrain(Map& map, Random& random, TerrainFields& fields, double re
   // Skipped, not run with a factor of 1, so the usual map takes no extra pass.
   if (relief != 1) scale_relief(fields, relief);
   if (sea != 0) lower_for_sea(fields, sea);
+}
+
+}  // namespace
+
+void shape_ground(TerrainFields& fields, Random& random, double relief, int sea) {
+  shape_relief(fields, random, relief, sea);
+  set_ground_heights(fields);
+}
+
+void generate_terrain(Map& map, Random& random, TerrainFields& fields, double relief, int sea, TerrainDrawing drawing) {
+  shape_relief(fields, random, relief, sea);
   // The ground is final here; the colour detail after it only shades.
-  build_ground_columns(map, fields);
+  if (drawing == TerrainDrawing::none)
+    set_ground_heights(fields);
+  else
+    build_ground_columns(map, fields);
   add_color_detail(fields, random);
-  color_ground_columns(map, fields);
+  if (drawing == TerrainDrawing::whole) color_ground_columns(map, fields);
 }
 
 }  // namespace zorv

@@ -55,6 +55,13 @@ void roughen_low_ground(TerrainFields& fields, Random& random);    // 8
 void scale_relief(TerrainFields& fields, double relief);           // 8b: only for a relief other than 1
 void lower_for_sea(TerrainFields& fields, int sea);                // 8c: only for a sea above 0
 void build_ground_columns(Map& map, TerrainFields& fields);        // 9
+// Step 9's ground heights alone, into ground_height, without the map.
+void set_ground_heights(TerrainFields& fields);
+// A column's ground: the heightfield truncated, never below the bottom layer.
+inline int ground_level(float terrain_height) {
+  const int h = static_cast<int>(terrain_height);
+  return h < 0 ? 0 : h;
+}
 void add_color_detail(TerrainFields& fields, Random& random);      // 10
 void color_ground_columns(Map& map, const TerrainFields& fields);  // 11
 
@@ -70,8 +77,20 @@ double fort_ramp_width(int x);
 constexpr double PEAKS_FROM = 48;
 constexpr float HIGHEST_PEAK = 61.5f;
 
+// How much of the ground generate_terrain draws into the map: all of it; its
+// solid voxels only (the colours stay as the map held them); nothing. The
+// fields and draws are the same either way: figures that read only the
+// solidity, or no voxel at all, need no more.
+enum class TerrainDrawing { whole, solid_only, none };
+
 // relief is Options::relief (0.25 to 4) and sea Options::sea (0 to 32); at
 // 1 and 0 the terrain is the usual one.
-void generate_terrain(Map& map, Random& random, TerrainFields& fields, double relief = 1, int sea = 0);
+void generate_terrain(Map& map, Random& random, TerrainFields& fields, double relief = 1, int sea = 0,
+                      TerrainDrawing drawing = TerrainDrawing::whole);
+
+// The terrain's ground heights (ground_height) as generate_terrain leaves
+// them, without drawing the map: for figures that need only the ground. The
+// stream stops before the colour detail's draws, so no stage may follow.
+void shape_ground(TerrainFields& fields, Random& random, double relief = 1, int sea = 0);
 
 }  // namespace zorv

@@ -14,6 +14,7 @@ void add_survey_command(CommandLine& commands);
 void add_sheet_command(CommandLine& commands);
 void add_diff_command(CommandLine& commands);
 void add_atlas_command(CommandLine& commands);
+void add_find_command(CommandLine& commands);
 
 void add_commands(CommandLine& commands) {
   add_check_command(commands);
@@ -26,6 +27,7 @@ void add_commands(CommandLine& commands) {
   add_sheet_command(commands);
   add_diff_command(commands);
   add_atlas_command(commands);
+  add_find_command(commands);
 }
 
 }  // namespace zorv

@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 
+#include "survey/survey.h"
 #include "text/printable_name.h"
 #include "tool/tool.h"
 #include "vxl/fort_side.h"
@@ -13,7 +14,7 @@ namespace {
 
 const char* const DESCRIPTION =
     "sizes, spans, colours and column heights of a map\n"
-    "Prints the size of a map file, its spans, stored and distinct colours, the\n"
+    "Prints the size of a map file, its SHA-256, its spans, stored and distinct colours, the\n"
     "count of solid voxels and a histogram of column heights (how many voxels a\n"
     "column's topmost solid voxel stands above the bottom layer), and the side the\n"
     "fort stands on, found from its curtain wall (\"not found\" for a map without it).";
@@ -30,9 +31,11 @@ struct InfoOptions {
 // "east", ... or "not found".
 std::string fort_text(std::optional<FortSide> fort) { return fort ? fort_side_name(*fort) : "not found"; }
 
-void print_text(const std::string& path, uint64_t file_bytes, const VxlStats& stats, std::optional<FortSide> fort) {
+void print_text(const std::string& path, uint64_t file_bytes, const std::string& sha256, const VxlStats& stats,
+                std::optional<FortSide> fort) {
   std::printf("file: %s\n", printable_name(path).c_str());
   std::printf("size: %llu bytes\n", static_cast<unsigned long long>(file_bytes));
+  std::printf("sha256: %s\n", sha256.c_str());
   std::printf("columns: %llu (%d x %d)\n", static_cast<unsigned long long>(stats.columns), VXL_DEFAULT_SIZE,
               VXL_DEFAULT_SIZE);
   std::printf("spans: %llu\n", static_cast<unsigned long long>(stats.spans));
@@ -47,12 +50,13 @@ void print_text(const std::string& path, uint64_t file_bytes, const VxlStats& st
       std::printf("  %2d: %llu\n", height, static_cast<unsigned long long>(stats.height_histogram[height]));
 }
 
-void print_json(const std::string& path, uint64_t file_bytes, const VxlStats& stats, std::optional<FortSide> fort) {
+void print_json(const std::string& path, uint64_t file_bytes, const std::string& sha256, const VxlStats& stats,
+                std::optional<FortSide> fort) {
   std::printf(
-      "{\"file\": %s, \"size_bytes\": %llu, \"size_x\": %d, \"size_y\": %d, \"columns\": %llu, "
+      "{\"file\": %s, \"size_bytes\": %llu, \"sha256\": \"%s\", \"size_x\": %d, \"size_y\": %d, \"columns\": %llu, "
       "\"spans\": %llu, \"stored_colours\": %llu, \"distinct_colours\": %llu, \"solid_voxels\": %llu, "
       "\"empty_columns\": %llu, \"fort\": %s, \"height_histogram\": [",
-      json_string(path).c_str(), static_cast<unsigned long long>(file_bytes), VXL_DEFAULT_SIZE, VXL_DEFAULT_SIZE,
+      json_string(path).c_str(), static_cast<unsigned long long>(file_bytes), sha256.c_str(), VXL_DEFAULT_SIZE, VXL_DEFAULT_SIZE,
       static_cast<unsigned long long>(stats.columns), static_cast<unsigned long long>(stats.spans),
       static_cast<unsigned long long>(stats.stored_colours), static_cast<unsigned long long>(stats.distinct_colours),
       static_cast<unsigned long long>(stats.solid_voxels), static_cast<unsigned long long>(stats.empty_columns),
@@ -64,18 +68,19 @@ void print_json(const std::string& path, uint64_t file_bytes, const VxlStats& st
 
 int run_info(const InfoOptions& options) {
   VxlMap map;
-  uint64_t file_bytes = 0;
+  std::vector<uint8_t> bytes;
   std::string message;
-  if (!load_map(options.file, map, file_bytes, message)) {
+  if (!load_map_bytes(options.file, map, bytes, message)) {
     report_file_error(display_name(options.file, "standard input"), message);
     return EXIT_BAD_FILE;
   }
   const VxlStats stats = vxl_stats(map);
   const std::optional<FortSide> fort = find_fort_side(map);
+  const std::string sha256 = sha256_hex(bytes);
   if (options.json)
-    print_json(options.file, file_bytes, stats, fort);
+    print_json(options.file, bytes.size(), sha256, stats, fort);
   else
-    print_text(options.file, file_bytes, stats, fort);
+    print_text(options.file, bytes.size(), sha256, stats, fort);
   return standard_output_written() ? 0 : EXIT_BAD_FILE;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cctype>
 
 #include "tool/tool.h"
 
@@ -58,6 +59,12 @@ std::string other_kind_of_file(const std::vector<uint8_t>& bytes) {
 
 bool load_map(const std::string& path, VxlMap& map, uint64_t& file_bytes, std::string& message) {
   std::vector<uint8_t> bytes;
+  const bool loaded = load_map_bytes(path, map, bytes, message);
+  file_bytes = bytes.size();
+  return loaded;
+}
+
+bool load_map_bytes(const std::string& path, VxlMap& map, std::vector<uint8_t>& bytes, std::string& message) {
   std::string error;
   bool too_large = false;
   const uint64_t max_size = vxl_max_file_size(VXL_DEFAULT_SIZE, VXL_DEFAULT_SIZE);
@@ -67,7 +74,6 @@ bool load_map(const std::string& path, VxlMap& map, uint64_t& file_bytes, std::s
     message = (too_large ? "malformed: " : "cannot read: ") + error;
     return false;
   }
-  file_bytes = bytes.size();
   VxlFault fault;
   if (!vxl_decode(bytes.data(), bytes.size(), VXL_DEFAULT_SIZE, VXL_DEFAULT_SIZE, map, fault)) {
     message = other_kind_of_file(bytes);
@@ -75,6 +81,14 @@ bool load_map(const std::string& path, VxlMap& map, uint64_t& file_bytes, std::s
     return false;
   }
   return true;
+}
+
+bool names_map_file(const std::string& word) {
+  if (word == STANDARD_STREAM || word.find('/') != std::string::npos) return true;
+  if (word.size() < 4) return false;
+  std::string end = word.substr(word.size() - 4);
+  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == ".vxl";
 }
 
 }  // namespace zorv

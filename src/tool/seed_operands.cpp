@@ -34,6 +34,15 @@ CLI::Validator whole_number_from(int low, int high) {
       "");
 }
 
+CLI::Validator one_of_views() {
+  return CLI::Validator(
+      [](const std::string& view) {
+        return view == "top" || view == "height" || view == "iso" ? ""
+                                                                  : "must be top, height or iso, not '" + view + "'";
+      },
+      "");
+}
+
 void add_jobs_option(CLI::App& command, int& jobs) {
   command.add_option("-j,--jobs", jobs, "maps made at once (default: the CPUs this process may use that are free)")
       ->type_name("N")

@@ -1,9 +1,11 @@
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <memory>
 
 #include "batch/batch.h"
+#include "survey/file_survey.h"
 #include "survey/survey.h"
 #include "tool/settings_options.h"
 #include "tool/tool.h"
@@ -13,8 +15,9 @@ namespace zorv {
 namespace {
 
 std::string description() {
-  return "numbers to choose seeds by, as CSV or JSON: survey SEEDS\n"
+  return "numbers to choose seeds by, as CSV or JSON: survey SEEDS or survey FILE.vxl...\n"
          "zorvtool survey SEEDS... [--csv | --json] [OPTION...]\n"
+         "zorvtool survey FILE.vxl... [--csv | --json]\n"
          "Prints one row per seed with the numbers a map maker chooses a map by,\n"
          "computed in memory (no map is written), in the order the seeds are given.\n"
          "SEEDS as for 'zorvtool generate': 1-100, 7,42,-5, -10--1.\n"
@@ -23,7 +26,13 @@ std::string description() {
          ".\n"
          "\n"
          "Columns (heights count voxels above the bottom layer, which is 0):\n" +
-         survey_column_help();
+         survey_column_help() +
+         "\n"
+         "Map files (any map, not only zorvgen's; named *.vxl or with a '/', - for\n"
+         "standard input) give other columns: a file holds only its surface, plants\n"
+         "and fort included, not the bare terrain a seed's row measures. A file that\n"
+         "is not a map gets a row with only its name and the error (exit status 1):\n" +
+         file_survey_column_help();
 }
 
 struct SurveyArguments {
@@ -54,7 +63,42 @@ SeedWorker survey_worker(const SurveyArguments& arguments) {
   };
 }
 
+// Map files, one after another in the order given; a file that is not a map
+// gets a row saying why.
+int survey_files(const SurveyArguments& arguments, const std::vector<std::string>& files) {
+  if (!arguments.settings.fort.empty() || !arguments.settings.relief.empty() || !arguments.settings.trees.empty() ||
+      arguments.settings.no_fort || arguments.options.start_regions)
+    return report_usage_error("survey", "the map settings and --start-regions describe seeds, not map files");
+  if (std::count(files.begin(), files.end(), STANDARD_STREAM) > 1)
+    return report_usage_error("survey", "standard input (-) can be read only once");
+  if (!arguments.json) std::fputs(file_survey_csv_header().c_str(), stdout);
+  bool all_good = true;
+  for (const std::string& file : files) {
+    VxlMap map;
+    std::vector<uint8_t> bytes;
+    std::string message;
+    FileSurveyRow row;
+    if (load_map_bytes(file, map, bytes, message)) {
+      row = survey_map_file(file, map, bytes);
+    } else {
+      report_file_error(display_name(file, "standard input"), message);
+      row = failed_file_row(file, message);
+      all_good = false;
+    }
+    std::fputs((arguments.json ? file_survey_json_row(row) : file_survey_csv_row(row)).c_str(), stdout);
+  }
+  if (!standard_output_written()) return EXIT_BAD_FILE;
+  return all_good ? 0 : EXIT_BAD_FILE;
+}
+
 int run_survey(SurveyArguments& arguments) {
+  std::vector<std::string> files, seed_words;
+  for (const std::string& word : arguments.words) (names_map_file(word) ? files : seed_words).push_back(word);
+  if (!files.empty() && !seed_words.empty())
+    return report_usage_error("survey", "give seeds or map files, not both ('" + seed_words[0] + "' is not a map file: "
+                                        "name maps *.vxl or with a '/')");
+  if (arguments.csv && arguments.json) return report_usage_error("survey", "give --csv or --json, not both");
+  if (!files.empty()) return survey_files(arguments, files);
   SeedList seeds;
   std::string error;
   if (!read_seed_words(arguments.words, seeds, error) || !take_shard(arguments.shard, seeds, error))
@@ -63,7 +107,6 @@ int run_survey(SurveyArguments& arguments) {
     return report_usage_error("survey", *bad);
   if (seeds.size() > std::numeric_limits<std::uint64_t>::max() / arguments.combinations.size())
     return report_usage_error("survey", "the seeds and the settings' values make too many rows");
-  if (arguments.csv && arguments.json) return report_usage_error("survey", "give --csv or --json, not both");
   if (!arguments.json) std::fputs(survey_csv_header().c_str(), stdout);
   BatchSettings batch;
   batch.command = "survey";

@@ -60,6 +60,8 @@ void add_jobs_option(CLI::App& command, int& jobs);
 // them when shard is empty); false with the message for a bad shard.
 void add_shard_option(CLI::App& command, std::string& shard);
 bool take_shard(const std::string& shard, SeedList& seeds, std::string& error);
+// CLI11 check of --view: top, height or iso.
+CLI::Validator one_of_views();
 // CLI11 checks: a whole number from low to high.
 CLI::Validator whole_number_from(int low, int high);
 extern const char* const BATCH_EXIT_STATUSES;
@@ -92,6 +94,11 @@ void add_map_operands(CLI::App& command, std::vector<std::string>& files, const 
 // "cannot read: Permission denied" or, for a file that is plainly of another
 // kind, "this is a PNG image, not a VXL map (...)".
 bool load_map(const std::string& path, VxlMap& map, uint64_t& file_bytes, std::string& message);
+// The same, keeping the file's bytes.
+bool load_map_bytes(const std::string& path, VxlMap& map, std::vector<uint8_t>& bytes, std::string& message);
+// Whether a command's operand names a map file rather than seeds: "-", a
+// name ending in .vxl (any case) or holding a '/'.
+bool names_map_file(const std::string& word);
 
 // Text as a JSON string, quotes included.
 std::string json_string(const std::string& text);

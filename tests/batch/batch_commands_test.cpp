@@ -11,13 +11,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
 
+#include "picture/picture.h"
 #include "support/golden_maps.h"
 #include "support/test_support.h"
 #include "vxl/vxl.h"
@@ -291,6 +294,17 @@ TEST_F(BatchCommands, SurveyShardsTogetherAreTheWholeSurvey) {
     }
     EXPECT_EQ(joined, whole.out) << parts << " parts";
   }
+  // find cuts its list the same way.
+  const ToolRun found = tool({"find", list, "--where", "trees > 1000", "-q"});
+  ASSERT_EQ(found.status, 0) << found.err;
+  std::string joined;
+  for (int part = 1; part <= 3; ++part) {
+    const ToolRun run = tool({"find", list, "--where", "trees > 1000", "--shard", std::to_string(part) + "/3", "-q"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const size_t header_end = run.out.find('\n') + 1;
+    joined += part == 1 ? run.out : run.out.substr(header_end);
+  }
+  EXPECT_EQ(joined, found.out);
 }
 
 // A turned map needs no --fort: check, export and info find the fort's side
@@ -373,6 +387,11 @@ TEST_F(BatchCommands, UsageErrors) {
       {{"sheet", "--seeds", "1", "-o", "s.jpg"}, "zorvtool: s.jpg: the picture is a PNG: name it *.png"},
       {{"generate", "1-2", "-o", "zorv-{seed}.png"}, "zorvtool: zorv-{seed}.png: a map is a VXL file, not .png"},
       {{"generate", "1", "-o", "zorv.glb"}, "zorvtool: zorv.glb: a map is a VXL file, not .glb"},
+      {{"find", "1-5"}, "zorvtool: --where is required"},
+      {{"find", "1-5", "--where", "watr > 1"}, "zorvtool: --where: unknown column 'watr' (the columns: seed,"},
+      {{"find", "1-5", "--where", "trees >"}, "zorvtool: --where: 'trees' compares with a number, not the end"},
+      {{"find", "1-5", "--where", "trees > 1", "--limit", "0"}, "zorvtool: --limit: "},
+      {{"find", "1-5", "--where", "trees > 1", "--relief", "1,2"}, "zorvtool: --relief takes one value here"},
   };
   for (const Case& c : cases) {
     const ToolRun run = tool(c.words);
@@ -566,6 +585,91 @@ TEST_F(BatchCommands, AFloodedStartRegionIsReported) {
   EXPECT_EQ(rows[1].at("sha256"), sha256_of_file(path("wet.vxl")));
 }
 
+// find prints exactly survey's rows of the seeds that match, in the list's
+// order, at every stage a condition can need; --limit keeps the first ones.
+TEST_F(BatchCommands, FindPrintsTheSurveysMatchingRows) {
+  const ToolRun survey = tool({"survey", "1-30", "--relief", "1.5", "-q", "--jobs", "4"});
+  ASSERT_EQ(survey.status, 0) << survey.err;
+  const auto rows = csv_rows(survey.out);
+  ASSERT_EQ(rows.size(), 30u);
+  std::vector<std::string> lines;
+  std::istringstream in(survey.out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line + "\n");
+  const auto number = [](const std::map<std::string, std::string>& row, const char* column) {
+    return std::stod(row.at(column));
+  };
+  struct Case {
+    std::string where;
+    std::function<bool(const std::map<std::string, std::string>&)> keeps;
+  };
+  const Case cases[] = {
+      {"water_share > 0.023 and ground_max >= 18",
+       [&](const auto& r) { return number(r, "water_share") > 0.023 && number(r, "ground_max") >= 18; }},
+      {"trees >= 1460 or not (blue_ground_mean < 11)",
+       [&](const auto& r) { return number(r, "trees") >= 1460 || !(number(r, "blue_ground_mean") < 11); }},
+      {"narrow_hall == 1 or highest_solid > 28",
+       [&](const auto& r) { return r.at("narrow_hall") == "1" || number(r, "highest_solid") > 28; }},
+      {"sha256 == " + rows[6].at("sha256") + " or seed == 30",
+       [&](const auto& r) { return r.at("seed") == "7" || r.at("seed") == "30"; }},
+  };
+  for (const Case& c : cases) {
+    std::string expected = lines[0];
+    int matches = 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (c.keeps(rows[i])) expected += lines[i + 1], ++matches;
+    ASSERT_GT(matches, 1) << c.where;
+    ASSERT_LT(matches, 30) << c.where;
+    const ToolRun find = tool({"find", "1-30", "--where", c.where, "--relief", "1.5", "-q", "--jobs", "4"});
+    EXPECT_EQ(find.status, 0) << find.err;
+    EXPECT_EQ(find.out, expected) << c.where;
+  }
+  const ToolRun limited = tool({"find", "1-30", "--where", cases[1].where, "--relief=1.5", "--limit", "2", "-q"});
+  EXPECT_EQ(limited.status, 0) << limited.err;
+  const auto limited_rows = csv_rows(limited.out);
+  ASSERT_EQ(limited_rows.size(), 2u);
+  std::vector<std::string> first_two;
+  for (const auto& row : rows)
+    if (cases[1].keeps(row) && first_two.size() < 2) first_two.push_back(row.at("seed"));
+  EXPECT_EQ(limited_rows[0].at("seed"), first_two[0]);
+  EXPECT_EQ(limited_rows[1].at("seed"), first_two[1]);
+  const ToolRun json = tool({"find", "7", "--where", "seed == 7", "--json", "--relief", "1.5", "-q"});
+  EXPECT_EQ(json.out, tool({"survey", "7", "--json", "--relief", "1.5", "-q"}).out);
+}
+
+// A file's row: the columns a file can give, each from its surface; a file
+// that is not a map gets a row that says why and the others still come.
+TEST_F(BatchCommands, SurveyOfMapFiles) {
+  ASSERT_EQ(tool({"generate", "1,16", "-o", path("{seed}.vxl"), "-q"}).status, 0);
+  std::vector<uint8_t> cut = read_bytes(path("1.vxl"));
+  cut.resize(1000);
+  write_bytes(path("broken.vxl"), cut);
+  const ToolRun seeds = tool({"survey", "1,16", "-q"});
+  const ToolRun files = tool({"survey", path("1.vxl"), path("broken.vxl"), path("16.vxl")});
+  EXPECT_EQ(files.status, 1);
+  EXPECT_NE(files.err.find(path("broken.vxl") + ": malformed: "), std::string::npos) << files.err;
+  const auto seed_rows = csv_rows(seeds.out), file_rows = csv_rows(files.out);
+  ASSERT_EQ(file_rows.size(), 3u);
+  for (size_t i : {0u, 2u}) {
+    const auto& file = file_rows[i];
+    const auto& seed = seed_rows[i / 2];
+    EXPECT_EQ(file.at("sha256"), seed.at("sha256"));
+    EXPECT_EQ(file.at("water_share"), seed.at("water_share"));
+    EXPECT_EQ(file.at("surface_max"), seed.at("highest_solid"));
+    EXPECT_EQ(file.count("error"), 0u);  // the empty last cell
+  }
+  EXPECT_EQ(file_rows[1].at("file"), path("broken.vxl"));
+  EXPECT_EQ(file_rows[1].at("error").rfind("\"malformed: offset 1000", 0), 0u);
+  EXPECT_EQ(file_rows[1].count("sha256"), 1u);
+  EXPECT_EQ(file_rows[1].at("sha256"), "");
+  const ToolRun json = tool({"survey", path("16.vxl"), "--json"});
+  EXPECT_NE(json.out.find("\"sha256\": \"" + seed_rows[1].at("sha256") + "\""), std::string::npos) << json.out;
+  const ToolRun info = tool({"info", path("16.vxl")});
+  EXPECT_NE(info.out.find("\nsha256: " + seed_rows[1].at("sha256") + "\n"), std::string::npos) << info.out;
+  const ToolRun mixed = tool({"survey", "1", path("1.vxl")});
+  EXPECT_EQ(mixed.status, 2);
+  EXPECT_EQ(mixed.err.rfind("zorvtool: give seeds or map files, not both", 0), 0u) << mixed.err;
+}
+
 struct Png {
   int width = 0, height = 0;
   std::vector<uint8_t> rgb;
@@ -609,6 +713,59 @@ TEST_F(BatchCommands, SheetOfSeedsAndFiles) {
   const ToolRun hundred = tool({"sheet", "--seeds", "1-100", "--tile", "48", "-o", path("hundred.png"), "-q"});
   ASSERT_EQ(hundred.status, 0) << hundred.err;
   EXPECT_EQ(read_png(path("hundred.png")).width, 10 * 48);
+}
+
+// Tiles sorted by a survey column; iso tiles twice as wide as high; a height
+// sheet with one legend; each tile with a second line of numbers.
+TEST_F(BatchCommands, SheetSortsItsTilesAndFitsItsViews) {
+  const ToolRun survey = tool({"survey", "1-3", "-q"});
+  auto rows = csv_rows(survey.out);
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+    return std::stod(a.at("water_share")) > std::stod(b.at("water_share"));
+  });
+  const ToolRun sorted = tool({"sheet", "--seeds", "1-3", "--sort-by", "water_share", "--desc", "--tile", "64",
+                               "--columns", "3", "-o", path("sorted.png"), "-q"});
+  ASSERT_EQ(sorted.status, 0) << sorted.err;
+  const Png sheet = read_png(path("sorted.png"));
+  ASSERT_EQ(sheet.width, 3 * 64);
+  for (int i = 0; i < 3; ++i) {
+    const std::string seed = rows[size_t(i)].at("seed");
+    ASSERT_EQ(tool({"sheet", "--seeds", seed, "--tile", "64", "-o", path("one.png"), "-q"}).status, 0);
+    const Png one = read_png(path("one.png"));
+    for (int y = 0; y < 64; ++y)
+      ASSERT_EQ(std::memcmp(&sheet.rgb[(size_t(y) * size_t(sheet.width) + size_t(i) * 64) * 3], &one.rgb[size_t(y) * 64 * 3],
+                            64 * 3),
+                0)
+          << "tile " << i << " is not seed " << seed << " (row " << y << ")";
+  }
+  const ToolRun iso = tool({"sheet", "--seeds", "1,2", "--view", "iso", "--tile", "64", "-o", path("iso.png"), "-q"});
+  ASSERT_EQ(iso.status, 0) << iso.err;
+  const Png iso_sheet = read_png(path("iso.png"));
+  EXPECT_EQ(iso_sheet.width, 2 * 2 * 64);
+  EXPECT_EQ(iso_sheet.height, 64);
+  // Its pictures fill the tiles: the rows through a tile's middle are mostly map, not black.
+  int black = 0;
+  for (int x = 0; x < iso_sheet.width; ++x) black += iso_sheet.rgb[(size_t(34) * size_t(iso_sheet.width) + size_t(x)) * 3] < 8;
+  EXPECT_LT(black, iso_sheet.width / 4);
+  const ToolRun height =
+      tool({"sheet", "--seeds", "1-4", "--view", "height", "--tile", "100", "--columns", "4", "-o", path("h.png"), "-q"});
+  ASSERT_EQ(height.status, 0) << height.err;
+  const Png height_sheet = read_png(path("h.png"));
+  const HeightLegendLayout legend = height_legend_layout(1);
+  ASSERT_EQ(height_sheet.width, 400);
+  ASSERT_EQ(height_sheet.height, 100 + legend.height);
+  const int bar_y = 100 + (legend.bar_top + legend.bar_bottom) / 2;
+  for (int h : {0, 16, 32}) {
+    const uint8_t* p = &height_sheet.rgb[(size_t(bar_y) * 400 + size_t(legend.tick_x(h))) * 3];
+    EXPECT_EQ(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2], height_tint(h)) << h;
+  }
+  // A sheet narrower than the legend is widened to hold it whole.
+  ASSERT_EQ(tool({"sheet", "--seeds", "1", "--view", "height", "--tile", "64", "-o", path("narrow.png"), "-q"}).status, 0);
+  EXPECT_GT(read_png(path("narrow.png")).width, 350);
+  const ToolRun bad = tool({"sheet", "--seeds", "1", "--sort-by", "wetness", "-o", path("x.png"), "-q"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.err.rfind("zorvtool: --sort-by: no column 'wetness' for these maps (seeds: seed, fort_side,", 0), 0u) << bad.err;
+  EXPECT_EQ(file_size(path("x.png")), -1);
 }
 
 }  // namespace

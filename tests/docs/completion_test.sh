@@ -32,7 +32,7 @@ expect() {
   fi
 }
 
-expect "zorvtool " "check info render export import generate survey sheet diff atlas help"
+expect "zorvtool " "check info render export import generate survey find sheet diff atlas help"
 expect "zorvtool s" "survey sheet"
 expect "zorvtool --v" "--version"
 expect "zorvtool help d" "diff"
@@ -40,10 +40,10 @@ expect "zorvtool diff --" "--help --json --picture"
 expect "zorvtool check --s" "--strict"
 expect "zorvtool check --fort " "east west north south"
 expect "zorvtool sheet --fort w" "west"
-expect "zorvtool render old.vxl --view " "top iso"
+expect "zorvtool render old.vxl --view " "top height iso"
 expect "zorvtool render old.vxl -f " "png"
 expect "zorvtool render old.vxl --view = i" "iso"
-expect "zorvtool render old.vxl --view =" "top iso"
+expect "zorvtool render old.vxl --view =" "top height iso"
 expect "zorvtool export old.vxl --format " "vox heightmap colourmap txt glb"
 expect "zorvtool render old.vxl --scale " ""
 expect "zorvtool check -s " "maps old.vxl NEW.VXL"

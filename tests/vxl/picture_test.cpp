@@ -1,4 +1,5 @@
 #include "picture/picture.h"
+#include "picture/font_text.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -201,28 +202,14 @@ TEST_F(FixturePicture, WritingIntoAMissingFolderFailsAndLeavesNoFile) {
 // Only the bottom layer: voxels at file z 63 fill rows x + y + 126 .. + 3.
 TEST(IsoView, IsCroppedToTheMapsVoxels) {
   VxlMap map = vxl_empty_map(512, 512);
-  for (int y = 0; y < 512; ++y)
-    for (int x = 0; x < 512; ++x) vxl_set_column(map, x, y, 1ull << 63, 1ull << 63, {0x80408030u});
+  // Filled directly: column by column, vxl_set_column takes a minute under the sanitizers.
+  map.solid.assign(size_t(map.columns()), 1ull << 63);
+  map.coloured.assign(size_t(map.columns()), 1ull << 63);
+  map.colours.assign(size_t(map.columns()), 0x80408030u);
+  for (int k = 0; k <= map.columns(); ++k) map.colour_start[size_t(k)] = uint32_t(k);
   const Picture picture = render_iso_view(map);
   EXPECT_EQ(picture.width, 2048);
   EXPECT_EQ(picture.height, 1022 + 4);
-}
-
-// Marked in the decoded file, a map is the map its seed gives with -d, turned
-// or not.
-TEST(StartRegions, MarkingAFileGivesTheMapPaintedByTheGenerator) {
-  for (const FortSide side : {FortSide::east, FortSide::north, FortSide::west}) {
-    zorv::Options options;
-    options.fort_side = side;
-    const std::vector<uint8_t> plain = zorv::encode_vxl(zorv::generate(42, options));
-    options.start_regions = true;
-    const std::vector<uint8_t> expected = zorv::encode_vxl(zorv::generate(42, options));
-    VxlMap map;
-    VxlFault fault;
-    ASSERT_TRUE(vxl_decode(plain.data(), plain.size(), 512, 512, map, fault));
-    mark_start_regions(map);
-    EXPECT_TRUE(vxl_encode(map) == expected) << fort_side_name(side);
-  }
 }
 
 Picture grey_picture(int width, int height) {
@@ -233,24 +220,78 @@ Picture grey_picture(int width, int height) {
   return picture;
 }
 
-// "1" at scale 2 from (4, 4): its glyph's top row is one pixel in column 2.
-TEST(Label, IsWhiteTextOnADarkBoxInTheTopLeftCorner) {
-  Picture picture = grey_picture(100, 40);
-  draw_label(picture, "1", 2);
-  const auto at = [&](int x, int y) { return picture.rgb[(size_t(y) * 100 + size_t(x)) * 3]; };
-  EXPECT_EQ(at(4 + 2 * 2, 4), 255);  // the top of the 1
-  EXPECT_EQ(at(4, 4), 50);           // dark box around it
-  EXPECT_EQ(at(60, 4), 200);         // beyond the box: untouched
-  EXPECT_EQ(at(4, 30), 200);
+// The brightest channel in columns x0 <= x < x1 of the rows y0 <= y < y1.
+int brightest(const Picture& picture, int x0, int x1, int y0, int y1) {
+  int most = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) most = std::max<int>(most, picture.rgb[(size_t(y) * size_t(picture.width) + size_t(x)) * 3]);
+  return most;
 }
 
-// 40 pixels at scale 1 hold 6 characters between the paddings.
-TEST(Label, TooLongKeepsItsEnd) {
-  Picture picture = grey_picture(40, 20);
-  draw_label(picture, "maps/zorv-123.vxl", 1);
-  Picture expected = grey_picture(40, 20);
-  draw_label(expected, "...vxl", 1);
-  EXPECT_TRUE(picture.rgb == expected.rgb);
+TEST(Label, IsWhiteTextOnADarkBoxInTheTopLeftCorner) {
+  ASSERT_TRUE(font_available()) << font_path();
+  Picture picture = grey_picture(200, 60);
+  draw_label(picture, "1");
+  const auto at = [&](int x, int y) { return picture.rgb[(size_t(y) * 200 + size_t(x)) * 3]; };
+  EXPECT_EQ(brightest(picture, 0, 20, 0, 20), 255);  // the 1, in white
+  EXPECT_EQ(at(0, 0), 50);                            // the dark box around it
+  EXPECT_EQ(at(100, 5), 200);                         // beyond the box: untouched
+  EXPECT_EQ(at(5, 50), 200);
+}
+
+// Each glyph of a UTF-8 label is the font's own (none the missing-glyph box)
+// and leaves ink within its advance.
+TEST(Label, DrawsEveryGlyphOfUtf8Text) {
+  ASSERT_TRUE(font_available()) << font_path();
+  const std::string text = "Ch\u00e2teau \u2713";
+  ASSERT_TRUE(is_valid_utf8(text));
+  const std::u32string points = utf8_code_points(text);
+  ASSERT_EQ(points, U"Ch\u00e2teau \u2713");
+  for (unsigned index : font_glyph_indices(points)) EXPECT_NE(index, 0u);
+  Picture picture = grey_picture(400, 60);
+  for (size_t at = 0; at < picture.rgb.size(); ++at) picture.rgb[at] = 0;
+  draw_label(picture, text);
+  const int size = label_size_for(400), pad = std::max(2, size / 4);
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (points[i] == U' ') continue;
+    const int x0 = pad + font_text_width(points.substr(0, i), size), x1 = pad + font_text_width(points.substr(0, i + 1), size);
+    EXPECT_GT(brightest(picture, x0, x1, 0, 40), 128) << "glyph " << i;
+  }
+}
+
+TEST(Label, TooLongIsCutAtItsEndWithAnEllipsis) {
+  ASSERT_TRUE(font_available()) << font_path();
+  const std::string text = "a label much too long for so small a picture";
+  Picture cut = grey_picture(120, 40), start = grey_picture(120, 40);
+  draw_label(cut, text);
+  draw_label(start, "a label");
+  const int size = label_size_for(120), pad = std::max(2, size / 4);
+  const int start_width = pad + font_text_width(U"a label", size);
+  // The start is kept: the first words are drawn as they are alone.
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < start_width - 2; ++x)
+      ASSERT_EQ(cut.rgb[(size_t(y) * 120 + size_t(x)) * 3], start.rgb[(size_t(y) * 120 + size_t(x)) * 3]) << x << ", " << y;
+  // It ends in an ellipsis inside the picture: dots low on the line, nothing above them.
+  int box_end = 0;
+  while (box_end < 120 && cut.rgb[size_t(box_end) * 3] == 50) ++box_end;
+  ASSERT_LT(box_end, 120);
+  const int ellipsis = font_text_width(U"\u2026", size), dots = box_end - pad - ellipsis;
+  EXPECT_GT(brightest(cut, dots, box_end - pad, 10, 16), 128);
+  EXPECT_LT(brightest(cut, dots + 1, box_end - pad, 3, 9), 100);
+}
+
+TEST(Label, Utf8ValidityTable) {
+  const struct {
+    const char* text;
+    bool valid;
+  } cases[] = {
+      {"plain", true}, {"\xc3\xa2", true}, {"\xe2\x9c\x93", true}, {"\xf0\x9f\x97\xba", true},
+      {"\xff", false}, {"\xc3", false}, {"\xe2\x9c", false}, {"\x80", false},
+      {"\xc0\xaf", false},          // overlong '/'
+      {"\xed\xa0\x80", false},      // a surrogate
+      {"\xf4\x90\x80\x80", false},  // past U+10FFFF
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.text), c.valid) << c.text;
 }
 
 struct SheetCase {
@@ -262,7 +303,7 @@ TEST(Sheet, SizeFollowsColumnsAndTiles) {
       {1, 1, 64, 64, 64}, {4, 2, 64, 128, 128}, {5, 2, 64, 128, 192}, {3, 8, 100, 300, 100}, {100, 10, 32, 320, 320},
   };
   for (const SheetCase& c : cases) {
-    std::vector<SheetTile> tiles(size_t(c.tiles), SheetTile{grey_picture(512, 512), "1", ""});
+    std::vector<SheetTile> tiles(size_t(c.tiles), SheetTile{grey_picture(512, 512), "1", "", "", ""});
     const Picture sheet = compose_sheet(tiles, c.columns, c.tile);
     EXPECT_EQ(sheet.width, c.width) << c.tiles << " tiles in " << c.columns;
     EXPECT_EQ(sheet.height, c.height) << c.tiles << " tiles in " << c.columns;
@@ -270,7 +311,7 @@ TEST(Sheet, SizeFollowsColumnsAndTiles) {
 }
 
 TEST(Sheet, ABadTileIsRed) {
-  const std::vector<SheetTile> tiles = {{grey_picture(512, 512), "good.vxl", ""}, {{}, "bad.vxl", "malformed: x"}};
+  const std::vector<SheetTile> tiles = {{grey_picture(512, 512), "good.vxl", "", "", ""}, {{}, "bad.vxl", "malformed: x", "", ""}};
   const Picture sheet = compose_sheet(tiles, 2, 64);
   const auto red_at = [&](int x, int y) { return sheet.rgb[(size_t(y) * size_t(sheet.width) + size_t(x)) * 3]; };
   EXPECT_EQ(red_at(32, 60), 200);      // the good tile's picture

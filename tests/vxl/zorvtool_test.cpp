@@ -113,7 +113,7 @@ struct UsageCase {
 const std::vector<UsageCase> USAGE = {
     {{}, 2, "", "Usage: zorvtool COMMAND [OPTION...] [FILE...]"},
     {{"--help"}, 0, "Usage: zorvtool COMMAND [OPTION...] [FILE...]", ""},
-    {{"-h"}, 0, "  render                      a top-down or isometric preview picture of a map", ""},
+    {{"-h"}, 0, "  render                      a top-down, height or isometric preview picture of a map", ""},
     {{"help"}, 0, "Usage: zorvtool COMMAND [OPTION...] [FILE...]", ""},
     {{"--version"}, 0, "zorvtool " ZORV_VERSION, ""},
     {{"fix"}, 2, "", "zorvtool: unknown command 'fix'"},
@@ -138,7 +138,8 @@ const std::vector<UsageCase> USAGE = {
     {{"info", "--json=yes", "a.vxl"}, 2, "", "zorvtool: --json takes no value"},
     {{"render", "a.vxl"}, 2, "", "zorvtool: --output is required"},
     {{"render", "a.vxl", "-o"}, 2, "", "zorvtool: --output needs a value"},
-    {{"render", "a.vxl", "-o", "a.png", "--view", "side"}, 2, "", "zorvtool: --view: must be top or iso, not 'side'"},
+    {{"render", "a.vxl", "-o", "a.png", "--view", "side"}, 2, "", "zorvtool: --view: must be top, height or iso, not 'side'"},
+    {{"render", "a.vxl", "-o", "a.png", "--label", "bad \xff byte"}, 2, "", "zorvtool: --label: the text is not valid UTF-8"},
     {{"render", "a.vxl", "-o", "a.png", "--scale=0"},
      2,
      "",

@@ -396,7 +396,49 @@ async function check3dView(browser) {
   await plain.close();
 }
 
+// Seed 1's key numbers are zorvtool survey's of its file; the height view,
+// switched on, is zorvtool render --view height's picture with the legend
+// beside it; two maps made in the tab line up as links, newest first.
+async function checkNumbersHeightAndRecentMaps(browser) {
+  const page = await openPage(browser, `${site}?seed=1`);
+  await waitForOutcome(page);
+  const shown = await page.evaluate(() => ({
+    highest: document.getElementById('key-highest').textContent,
+    water: document.getElementById('key-water').textContent,
+    starts: document.getElementById('key-starts').textContent,
+  }));
+  report(JSON.stringify(shown) === JSON.stringify(cases.keyNumbers), 'the key numbers are zorvtool survey\'s',
+    `${JSON.stringify(shown)} vs ${JSON.stringify(cases.keyNumbers)}`);
+  await page.click('#height-toggle');
+  const height = await page.evaluate(async () => {
+    const image = new Image();
+    image.src = 'native-height.png';
+    await image.decode();
+    const native = Object.assign(document.createElement('canvas'), { width: image.width, height: image.height });
+    native.getContext('2d').drawImage(image, 0, 0);
+    const expected = native.getContext('2d').getImageData(0, 0, image.width, image.height).data;
+    const canvas = document.getElementById('height-view');
+    const drawn = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let differing = 0;
+    for (let i = 0; i < drawn.length; ++i) differing += drawn[i] !== expected[i];
+    return {
+      differing, size: `${canvas.width}x${canvas.height}`,
+      shown: !document.getElementById('height-figure').hidden && document.getElementById('top-figure').hidden,
+      cells: document.querySelectorAll('#height-ramp span').length,
+    };
+  });
+  report(height.differing === 0 && height.size === '512x512', 'the height view is zorvtool\'s', JSON.stringify(height));
+  report(height.shown && height.cells === 64, 'the switch shows the height view and its legend', JSON.stringify(height));
+  await page.goto(`${site}?seed=2`, { waitUntil: 'domcontentloaded' });
+  await waitForOutcome(page);
+  const recent = await page.$$eval('#recent-maps a', (links) => links.map((link) => new URL(link.href).search));
+  report(JSON.stringify(recent) === JSON.stringify(['?seed=2', '?seed=1']), 'the maps made in the tab link back to them',
+    JSON.stringify(recent));
+  await page.close();
+}
+
 await withBrowser(async (browser) => {
+  await checkNumbersHeightAndRecentMaps(browser);
   await checkSharedLinks(browser);
   await check3dView(browser);
   await checkTypedSeeds(browser);

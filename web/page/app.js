@@ -237,10 +237,84 @@ function drawPicture(canvas, { width, height, rgba }) {
   canvas.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer), width, height), 0, 0);
 }
 
+// The legend of the height view: the ramp's 64 colours as cells, the ticks and the water swatch.
+function showHeightLegend(tints) {
+  const hex = (rgb) => `#${rgb.toString(16).padStart(6, '0')}`;
+  $('height-ramp').replaceChildren(...tints.map((rgb, height) => {
+    const cell = document.createElement('span');
+    cell.style.background = hex(rgb);
+    cell.dataset.height = String(height);
+    cell.title = `height ${height}`;
+    return cell;
+  }));
+  $('height-ticks').replaceChildren(...[0, 16, 32, 48, 63].map((height) => {
+    const tick = document.createElement('span');
+    tick.textContent = String(height);
+    tick.style.left = `${((height + 0.5) / tints.length) * 100}%`;
+    return tick;
+  }));
+  $('water-swatch').style.background = hex(tints[0]);
+}
+
+function showKeyNumbers({ highest, waterShare, blue, green }) {
+  $('key-highest').textContent = String(highest);
+  // The digits of zorvtool survey's columns.
+  $('key-water').textContent = `${waterShare.toFixed(4)} of the columns`;
+  $('key-starts').textContent = `blue ${blue.toFixed(3)} · green ${green.toFixed(3)}`;
+}
+
+function showHeightView(on) {
+  $('height-figure').hidden = !on;
+  $('top-figure').hidden = on;
+}
+
+// The last maps made in this tab, newest first, each a link back to its map;
+// kept in the tab's session storage, so that following a link keeps the strip.
+const RECENT_KEY = 'zorv-recent-maps';
+const RECENT_COUNT = 12;
+
+function recentMaps() {
+  try {
+    return JSON.parse(sessionStorage.getItem(RECENT_KEY) ?? '[]');
+  } catch {
+    return [];
+  }
+}
+
+function rememberMap(map) {
+  const thumbnail = document.createElement('canvas');
+  thumbnail.width = 64;
+  thumbnail.height = 64;
+  thumbnail.getContext('2d').drawImage($('top-view'), 0, 0, 64, 64);
+  const entry = { href: linkTo(map.recipe), name: mapName(map.recipe), image: thumbnail.toDataURL('image/png') };
+  const maps = [entry, ...recentMaps().filter((old) => old.href !== entry.href)].slice(0, RECENT_COUNT);
+  try {
+    sessionStorage.setItem(RECENT_KEY, JSON.stringify(maps));
+  } catch {
+    // A full or refused storage only shortens the strip to this page's maps.
+  }
+  showRecentMaps(maps);
+}
+
+function showRecentMaps(maps) {
+  $('recent-maps').replaceChildren(...maps.map(({ href, name, image }) => {
+    const item = document.createElement('li');
+    const link = Object.assign(document.createElement('a'), { href, title: name });
+    link.append(Object.assign(document.createElement('img'), { src: image, alt: name }), name.replace(/^zorv-/, ''));
+    item.append(link);
+    return item;
+  }));
+  $('recent').hidden = maps.length === 0;
+}
+
 function showMap(map) {
   current = map;
   drawPicture($('top-view'), map.top);
   drawPicture($('iso-view'), map.iso);
+  drawPicture($('height-view'), map.height);
+  showHeightLegend(map.tints);
+  showKeyNumbers(map.numbers);
+  rememberMap(map);
   const { seed, startRegions, settings } = map.recipe;
   $('result-seed').textContent = `${seed}${startRegions ? ' (start regions outlined)' : ''}`;
   $('result-settings').textContent = settingsArguments(settings) || 'the usual map';
@@ -410,6 +484,8 @@ function start() {
     justFocused = false;
   });
   $('download-top').addEventListener('click', () => downloadPicture($('top-view'), 'top'));
+  $('height-toggle').addEventListener('change', () => showHeightView($('height-toggle').checked));
+  showRecentMaps(recentMaps());
   $('download-iso').addEventListener('click', () => downloadPicture($('iso-view'), 'iso'));
 
   // A shared link: make its map straight away, unless something in it is

@@ -8,6 +8,7 @@ import createZorv from './zorv.js';
 const START_REGIONS = 1;  // ZORV_START_REGIONS of zorv.h
 const TOP_VIEW = 0;
 const ISO_VIEW = 1;
+const HEIGHT_VIEW = 2;
 // The WebStatus values of web_api.cpp.
 const STATUS_TEXT = { 1: 'out of memory', 2: 'the map does not read back', 3: 'it failed', 4: 'the settings are out of range' };
 const OUT_OF_MEMORY = 'Out of memory: the browser did not give the map maker the memory a map needs (about 125 MiB). '
@@ -73,6 +74,18 @@ function drawPreview(zorv, view) {
   return { width, height, rgba: heapCopy(zorv, zorv._web_picture_data(), width * height * 4) };
 }
 
+// The map's key numbers (web_key_numbers): from its surface, as zorvtool survey FILE.
+function keyNumbers(zorv) {
+  check(zorv._web_key_numbers(), 'measuring the map');
+  const [highest, waterShare, blue, green] = new Float64Array(zorv.HEAPU8.buffer, zorv._web_numbers(), 4);
+  return { highest, waterShare, blue, green };
+}
+
+// The height view's colour of each height 0..63, for the page's legend.
+function heightTints(zorv) {
+  return Array.from({ length: 64 }, (_, height) => zorv._web_height_tint(height) >>> 0);
+}
+
 async function sha256Hex(bytes) {
   // WebCrypto exists only in secure contexts (https, localhost, 127.0.0.1).
   if (!crypto.subtle) return null;
@@ -99,10 +112,12 @@ async function makeMap({ id, seed, startRegions, ...settings }) {
   progress(id, 'drawing');
   const top = drawPreview(zorv, TOP_VIEW);
   const iso = drawPreview(zorv, ISO_VIEW);
+  const height = drawPreview(zorv, HEIGHT_VIEW);
+  const numbers = keyNumbers(zorv);
   const exports = Object.entries(EXPORTS).map(([label, { extension }]) => ({ label, extension }));
   const sha256 = await sha256Hex(vxl);
-  postMessage({ type: 'done', id, vxl, sha256, generationMs, top, iso, exports },
-    [vxl.buffer, top.rgba.buffer, iso.rgba.buffer]);
+  postMessage({ type: 'done', id, vxl, sha256, generationMs, top, iso, height, numbers, exports, tints: heightTints(zorv) },
+    [vxl.buffer, top.rgba.buffer, iso.rgba.buffer, height.rgba.buffer]);
 }
 
 // The current map's voxels and places for the 3D view, once per map.

@@ -15,6 +15,7 @@
 #include "export/export.h"
 #include "generator/c_settings.h"
 #include "picture/picture.h"
+#include "survey/file_survey.h"
 #include "vxl/vxl.h"
 #include "zorv/generator.hpp"
 #include "zorv/layout.hpp"
@@ -26,7 +27,7 @@
 namespace zorv {
 namespace {
 
-enum View : int { TOP_VIEW = 0, ISO_VIEW = 1 };
+enum View : int { TOP_VIEW = 0, ISO_VIEW = 1, HEIGHT_VIEW = 2 };
 
 // What the worker is told, independent of the platform's errno numbers.
 enum WebStatus : int { WEB_OK = 0, WEB_OUT_OF_MEMORY = 1, WEB_NO_MAP = 2, WEB_FAILED = 3, WEB_BAD_SETTINGS = 4 };
@@ -86,6 +87,7 @@ RgbaPicture picture;
 // The current map as the mesher reads it, made when the 3D view first asks.
 std::unique_ptr<Map> current_voxels;
 ViewMesh view_mesh;
+double numbers[4];  // web_key_numbers' answer
 
 // What the worker hands in for an export (a map's file, a map's name) and
 // what the export made; each kept until the next call that replaces it, or
@@ -169,19 +171,40 @@ EMSCRIPTEN_KEEPALIVE int web_generate(int32_t seed, unsigned flags, int fort_sid
 EMSCRIPTEN_KEEPALIVE const unsigned char* web_vxl_data() { return current.vxl; }
 EMSCRIPTEN_KEEPALIVE size_t web_vxl_size() { return current.vxl_size; }
 
-// Draws one preview (0 top view, 1 iso view) of the current map into the
+// Draws one preview (0 top view, 1 iso view, 2 height view without its legend: the page draws that) of the current map into the
 // picture below. Returns a WebStatus: WEB_NO_MAP when there is no map or
 // its file does not read back.
 EMSCRIPTEN_KEEPALIVE int web_render(int view) {
   if (!current.vxl) return WEB_NO_MAP;
   try {
     if (const int error = decode_current_map()) return web_status(error);
-    keep_as_rgba(view == ISO_VIEW ? render_iso_view(current.voxels) : render_top_view(current.voxels));
+    keep_as_rgba(view == ISO_VIEW      ? render_iso_view(current.voxels)
+                 : view == HEIGHT_VIEW ? render_height_view(current.voxels)
+                                       : render_top_view(current.voxels));
   } catch (const std::bad_alloc&) {
     return WEB_OUT_OF_MEMORY;
   }
   return WEB_OK;
 }
+
+// The key numbers of the current map's surface, as zorvtool survey FILE
+// gives them, into web_numbers()[0..3]: highest solid voxel, water share,
+// mean top height in the blue and in the green start region. Returns a WebStatus.
+EMSCRIPTEN_KEEPALIVE int web_key_numbers() {
+  if (!current.vxl) return WEB_NO_MAP;
+  if (const int error = decode_current_map()) return web_status(error);
+  const FileSurveyRow row = surface_figures(current.voxels);
+  numbers[0] = row.surface_max;
+  numbers[1] = row.water_share;
+  numbers[2] = row.blue_surface_mean;
+  numbers[3] = row.green_surface_mean;
+  return WEB_OK;
+}
+
+EMSCRIPTEN_KEEPALIVE const double* web_numbers() { return numbers; }
+
+// 0xRRGGBB of the height view at a height, for the page's legend.
+EMSCRIPTEN_KEEPALIVE unsigned web_height_tint(int height) { return height_tint(height); }
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* web_picture_data() { return picture.rgba.data(); }
 EMSCRIPTEN_KEEPALIVE int web_picture_width() { return picture.width; }
