@@ -11,10 +11,8 @@ namespace {
 
 // Colours only: the outlines show where the stages left solid voxels.
 void paint_run(Map& map, const Rect& run, uint32_t colour) {
-  uint32_t* colours = map.color_map();
   for (int x = run.x0; x <= run.x1; ++x)
-    for (int y = run.y0; y <= run.y1; ++y)
-      for (int z = 0; z < MAP_HEIGHT; ++z) colours[map_index(x, y, z)] = colour;
+    for (int y = run.y0; y <= run.y1; ++y) map.paint_column(x, y, colour);
 }
 
 }  // namespace
@@ -27,6 +25,8 @@ void paint_start_regions(Map& map) {
 void generate_map(Map& map, Random& random, TerrainFields& fields, const Options& options, RunCounts* counts) {
   if (counts) *counts = RunCounts{};
   const uint64_t at_start = random.draws_since_seed();
+  // A map made before leaves nothing behind: every column and the side table start empty.
+  map.clear();
   generate_terrain(map, random, fields, options.relief);
   const uint64_t after_terrain = random.draws_since_seed();
   plant_vegetation(map, random, fields, options.trees, counts ? &counts->plants : nullptr);
