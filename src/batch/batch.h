@@ -16,7 +16,23 @@ namespace zorv {
 
 // The jobs a batch runs at once unless told otherwise: the CPUs this process
 // may use that other work leaves free (as the generator counts its threads).
+// A batch without a job count asks again before each piece of work, adding
+// back its own running jobs, so it grows and shrinks with the machine's load.
 int default_job_count();
+
+// How many jobs may run when free_cpus CPUs are left over by other work and
+// this batch already runs `running` jobs (which those CPUs do not include):
+// between 1 and most.
+int jobs_allowed(int free_cpus, int running, int most);
+
+// The threads each job may use in every parallel region of a piece of work:
+// the CPUs free for the batch split evenly between its jobs, at least 1.
+int thread_share(int free_cpus, int jobs);
+
+// The calling job's share for its current piece of work, which run_batch also
+// makes the job thread's OpenMP thread count; outside a batch, 0 (automatic).
+// Workers pass it on as Options::threads.
+int job_thread_share();
 
 // Makes SIGINT and SIGTERM ask running batches to stop: no new seed is
 // started, the running ones finish. A second signal goes to the handler that

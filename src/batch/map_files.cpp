@@ -43,9 +43,11 @@ std::string server_txt_path(const std::string& map_path) {
 SeedWorker map_file_worker(const MapFileSettings& settings) {
   auto map = std::make_shared<Map>();
   Options options = settings.options;
-  options.threads = 1;  // the jobs are the parallelism; N jobs must not start N x all-cores threads
-  return [map, options, settings](std::uint64_t, std::int32_t seed) {
+  // The jobs are the parallelism: each map, its encoding included, runs on
+  // its job's share of the CPUs (set as the job thread's count as well).
+  return [map, options, settings](std::uint64_t, std::int32_t seed) mutable {
     SeedOutcome outcome;
+    options.threads = job_thread_share();
     const std::string target = seed_file_name(settings.pattern, seed);
     if (settings.skip_existing && holds_complete_map(target)) {
       outcome.skipped = true;

@@ -18,9 +18,11 @@ VxlMap decoded_map(const Map& map) {
 SeedWorker seed_tile_worker(const SeedPictureSettings& settings, std::vector<SheetTile>& tiles) {
   auto map = std::make_shared<Map>();
   Options options = settings.options;
-  options.threads = 1;
-  return [map, options, settings, &tiles](std::uint64_t index, std::int32_t seed) {
+  // The jobs are the parallelism: each map, its encoding included, runs on
+  // its job's share of the CPUs (set as the job thread's count as well).
+  return [map, options, settings, &tiles](std::uint64_t index, std::int32_t seed) mutable {
     SeedOutcome outcome;
+    options.threads = job_thread_share();
     SheetTile& tile = tiles[index];
     tile.label = std::to_string(seed);
     if (const std::error_code error = generate_into(*map, seed, options)) {

@@ -1,5 +1,10 @@
+#include <omp.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <new>
@@ -8,10 +13,58 @@
 
 #include "batch/batch.h"
 #include "batch/progress.h"
+#include "threads/threads.h"
 
 namespace zorv {
 
 namespace {
+
+thread_local int current_thread_share = 0;
+
+// Lets at most the allowed number of jobs work at once: a fixed count, or one
+// read again from the machine's load whenever a job is about to start a
+// piece of work. Jobs over the count sleep until one finishes or the load
+// changes.
+class JobGate {
+ public:
+  JobGate(int fixed_jobs, int fixed_share, int most)
+      : fixed_jobs_(fixed_jobs), fixed_share_(fixed_share), most_(std::max(1, most)) {}
+
+  // Waits for a place; returns the threads the job may use for this piece.
+  int enter() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      int allowed = fixed_jobs_, share = fixed_share_;
+      if (!fixed_jobs_) {
+        // The batch's own running jobs are among the tasks the load counts.
+        const int for_batch = free_cpu_count() + running_;
+        allowed = jobs_allowed(for_batch - running_, running_, most_);
+        share = thread_share(for_batch, allowed);
+      }
+      if (running_ < allowed) {
+        ++running_;
+        return share;
+      }
+      changed_.wait_for(lock, std::chrono::milliseconds(20));
+    }
+  }
+
+  void leave() {
+    {
+      const std::lock_guard lock(mutex_);
+      --running_;
+    }
+    changed_.notify_one();
+  }
+
+ private:
+  const int fixed_jobs_;  // 0: follow the load
+  const int fixed_share_;
+  const int most_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int running_ = 0;
+};
 
 // What the job threads share: the next seed to start, and (under the lock)
 // the counts, the progress and the outputs waiting for their turn.
@@ -85,23 +138,27 @@ class BatchState {
   std::string job_error_;
 };
 
-void run_job(BatchState& state, const std::function<SeedWorker()>& make_worker) {
+// A job makes its worker (and so its buffers) only once it is first let in.
+void run_job(BatchState& state, JobGate& gate, const std::function<SeedWorker()>& make_worker) {
   SeedWorker worker;
-  try {
-    worker = make_worker();
-  } catch (const std::bad_alloc&) {
-    state.job_failed("out of memory");
-    return;
-  }
   std::uint64_t index = 0;
-  while (state.next(index)) {
+  for (;;) {
+    const int share = gate.enter();
+    if (!state.next(index)) {
+      gate.leave();
+      return;
+    }
+    current_thread_share = share;
+    omp_set_num_threads(share);
     SeedOutcome outcome;
     try {
+      if (!worker) worker = make_worker();
       outcome = worker(index, state.seed(index));
     } catch (const std::bad_alloc&) {
       outcome.error = "out of memory";
     }
     state.record(index, outcome);
+    gate.leave();
   }
 }
 
@@ -110,21 +167,33 @@ void run_job(BatchState& state, const std::function<SeedWorker()>& make_worker) 
 BatchSummary run_batch(const SeedList& seeds, const BatchSettings& settings,
                        const std::function<SeedWorker()>& make_worker) {
   BatchState state(seeds, settings);
-  const std::uint64_t wanted = settings.jobs > 0 ? settings.jobs : default_job_count();
+  // OMP_NUM_THREADS fixes the job count as it fixes the generator's threads.
+  const bool follow_load = settings.jobs <= 0 && !std::getenv("OMP_NUM_THREADS");
+  const std::uint64_t wanted =
+      settings.jobs > 0 ? settings.jobs : follow_load ? allowed_cpu_count() : default_job_count();
   const int jobs =
       static_cast<int>(std::max<std::uint64_t>(1, std::min(wanted, seeds.size() * settings.runs_per_seed)));
+  JobGate gate(follow_load ? 0 : jobs, thread_share(std::max(1, free_cpu_count()), jobs), jobs);
   std::vector<std::thread> threads;
   for (int job = 1; job < jobs; ++job) {
     try {
-      threads.emplace_back(run_job, std::ref(state), std::cref(make_worker));
+      threads.emplace_back(run_job, std::ref(state), std::ref(gate), std::cref(make_worker));
     } catch (const std::system_error&) {
       break;  // fewer jobs than asked for: the ones running take every seed
     }
   }
-  run_job(state, make_worker);  // the calling thread is a job as well
+  run_job(state, gate, make_worker);  // the calling thread is a job as well
   for (std::thread& thread : threads) thread.join();
   return state.finish();
 }
+
+int jobs_allowed(int free_cpus, int running, int most) {
+  return std::clamp(std::max(0, free_cpus) + std::max(0, running), 1, std::max(1, most));
+}
+
+int thread_share(int free_cpus, int jobs) { return std::max(1, free_cpus / std::max(1, jobs)); }
+
+int job_thread_share() { return current_thread_share; }
 
 std::string batch_summary_text(const BatchSummary& summary, const char* unit) {
   const std::string made = std::to_string(summary.done) + " of " + std::to_string(summary.total) + " " + unit;
