@@ -43,13 +43,13 @@ void relax_lines(uint8_t* first, int step) {
 // growing the site one ring per pass gives, in two passes instead of 64.
 void distance_from_site(uint8_t* fort_distance) {
   constexpr int LINES = 32;
-#pragma omp parallel for schedule(static)
+#pragma omp for schedule(static)
   for (int x = 0; x < FIELD_SIDE; ++x) {
     uint8_t* row = fort_distance + x * FIELD_SIDE;
     for (int y = 0; y < FIELD_SIDE; ++y) row[y] = row[y] != 0 ? 0 : FAR_AWAY;
     relax_lines<1>(row, 1);
   }
-#pragma omp parallel for schedule(static)
+#pragma omp for schedule(static)
   for (int y = 0; y < FIELD_SIDE; y += LINES) relax_lines<LINES>(fort_distance + y, FIELD_SIDE);
 }
 
@@ -65,16 +65,19 @@ void mark_fort_site(TerrainFields& fields) {
   uint8_t* fort_distance = fields.fort_distance;
   // The whole mask is written, so a second map in the same process starts
   // from the same empty mask as the first.
-  std::fill_n(fort_distance, FIELD_SIZE, uint8_t{0});
-  for (int x = SITE_X0; x <= SITE_X1; ++x)
-    for (int y = SITE_Y0; y <= SITE_Y1; ++y) fort_distance[x * FIELD_SIDE + y] = 1;
+#pragma omp for schedule(static)
+  for (int x = 0; x < FIELD_SIDE; ++x) {
+    uint8_t* row = fort_distance + x * FIELD_SIDE;
+    std::fill_n(row, FIELD_SIDE, uint8_t{0});
+    if (x >= SITE_X0 && x <= SITE_X1) std::fill(row + SITE_Y0, row + SITE_Y1 + 1, uint8_t{1});
+  }
 }
 
 void level_fort_site(TerrainFields& fields) {
   uint8_t* fort_distance = fields.fort_distance;
   float* terrain_height = fields.terrain_height;
   distance_from_site(fort_distance);
-#pragma omp parallel for schedule(static)
+#pragma omp for schedule(static)
   for (int x = 0; x < FIELD_SIDE; ++x) {
     const double ramp = fort_ramp_width(x);
     for (int y = 0; y < FIELD_SIDE; ++y) {
@@ -92,6 +95,7 @@ void level_fort_site(TerrainFields& fields) {
 void terrace_fort_floor(TerrainFields& fields) {
   float* terrain_height = fields.terrain_height;
   constexpr double twelfth = 1.0f / 12.0f;
+#pragma omp for schedule(static)
   for (int x = FLOOR_X0; x <= FLOOR_X1; ++x)
     for (int y = FLOOR_Y0; y <= FLOOR_Y1; ++y) {
       const int m = std::min({x - FLOOR_X0, FLOOR_X1 + 1 - x, y - FLOOR_Y0, FLOOR_Y1 + 1 - y});
@@ -106,7 +110,7 @@ void scale_relief(TerrainFields& fields, double relief) {
   // straight blend. Each height is multiplied in double and stored as a float,
   // then held at the ceiling, itself a float.
   const double excess = relief - 1;
-#pragma omp parallel for schedule(static)
+#pragma omp for schedule(static)
   for (int i = 0; i < FIELD_SIZE; ++i) {
     const int n = std::min<int>(fields.fort_distance[i], RAMP_REACH);
     const double k = 1 + excess * n / RAMP_REACH;

@@ -71,7 +71,7 @@ uint32_t column_colour(const TerrainFields& fields, int x, int y) {
 }  // namespace
 
 void build_ground_columns(Map& map, TerrainFields& fields) {
-#pragma omp parallel for schedule(static)
+#pragma omp for schedule(static)
   for (int x = 0; x < FIELD_SIDE; ++x)
     for (int y = 0; y < FIELD_SIDE; ++y) {
       int h = static_cast<int>(fields.terrain_height[x * FIELD_SIDE + y]);
@@ -84,7 +84,7 @@ void build_ground_columns(Map& map, TerrainFields& fields) {
 }
 
 void color_ground_columns(Map& map, const TerrainFields& fields) {
-#pragma omp parallel for schedule(static)
+#pragma omp for schedule(static)
   for (int x = 0; x < FIELD_SIDE; ++x)
     for (int y = 0; y < FIELD_SIDE; ++y) map.paint_column(x, y, column_colour(fields, x, y));
 }

@@ -23,12 +23,18 @@ constexpr double NINTH = 1.0f / 9.0f;
 // minimum or maximum exactly as one scan from entry 0 finds it, zero signs
 // included. The field is scanned in fixed slices whose results are combined
 // in order, so the answer does not depend on the number of threads.
+//
+// Inside the terrain's team every thread gets the answer: the slices' results
+// go to one thread's array, which outlives the last read (the barrier).
 template <typename Beats>
 float field_extreme(const float* f, Beats beats) {
   constexpr int SLICES = 64;
   constexpr int SLICE = FIELD_SIZE / SLICES;
-  float best[SLICES];
-#pragma omp parallel for schedule(static)
+  float slices[SLICES];
+  float* best = slices;
+#pragma omp single copyprivate(best)
+  best = slices;
+#pragma omp for schedule(static)
   for (int s = 0; s < SLICES; ++s) {
     float m = f[s * SLICE];
     for (int i = s * SLICE + 1; i < (s + 1) * SLICE; ++i)
@@ -38,14 +44,21 @@ float field_extreme(const float* f, Beats beats) {
   float m = best[0];
   for (int s = 1; s < SLICES; ++s)
     if (beats(best[s], m)) m = best[s];
+#pragma omp barrier
   return m;
 }
 
-// Each layer looks at its own slice of the three-dimensional noise.
-float draw_layer_z(Random& random) { return static_cast<float>(random.rand_float() * 64); }
+// Each layer looks at its own slice of the three-dimensional noise. In the
+// team one thread draws and every thread gets the value.
+float draw_layer_z(Random& random) {
+  float z;
+#pragma omp single copyprivate(z)
+  z = static_cast<float>(random.rand_float() * 64);
+  return z;
+}
 
 void copy_field(float* dst, const float* src) {
-#pragma omp parallel for schedule(static)
+#pragma omp for schedule(static)
   for (int x = 0; x < FIELD_SIDE; ++x) std::copy_n(src + x * FIELD_SIDE, FIELD_SIDE, dst + x * FIELD_SIDE);
 }
 
@@ -68,7 +81,7 @@ void fill_noise_field(float* dst, int32_t fx, int32_t fy, float z, float lo, flo
   NoiseAxisRow ys;
   noise_axis_row(py, FIELD_SIDE, fy, ys);
   const NoiseAxisPoint zs = noise_axis_point(z, 0);
-#pragma omp parallel for schedule(static)
+#pragma omp for schedule(static)
   for (int x = 0; x < FIELD_SIDE; ++x) {
     const float px = static_cast<float>(x * static_cast<double>(ax));
     double n[FIELD_SIDE];
@@ -80,20 +93,20 @@ void fill_noise_field(float* dst, int32_t fx, int32_t fy, float z, float lo, flo
 
 void copy_shifted(float* dst, const float* src, uint32_t sx, uint32_t sy) {
   // Unsigned wrap-around is harmless: 512 divides 2^32.
-#pragma omp parallel for schedule(static)
+#pragma omp for schedule(static)
   for (uint32_t x = 0; x < FIELD_SIDE; ++x)
     for (uint32_t y = 0; y < FIELD_SIDE; ++y)
       dst[x * FIELD_SIDE + y] = src[((x + sx) % FIELD_SIDE) * FIELD_SIDE + (y + sy) % FIELD_SIDE];
 }
 
 void add_scaled(float* dst, const float* src, float k) {
-#pragma omp parallel for schedule(static)
+#pragma omp for schedule(static)
   for (int i = 0; i < FIELD_SIZE; ++i) dst[i] = static_cast<float>(static_cast<double>(k) * src[i] + dst[i]);
 }
 
 void subtract_minimum(float* f) {
   const float m = field_extreme(f, [](float a, float b) { return a < b; });
-#pragma omp parallel for schedule(static)
+#pragma omp for schedule(static)
   for (int i = 0; i < FIELD_SIZE; ++i) f[i] = static_cast<float>(static_cast<double>(f[i]) - m);
 }
 
@@ -101,11 +114,14 @@ void limit_maximum(float* f, float limit) {
   const float m = field_extreme(f, [](float a, float b) { return a > b; });
   if (!(m > limit)) return;
   const double q = static_cast<double>(limit) / m;
-#pragma omp parallel for schedule(static)
+#pragma omp for schedule(static)
   for (int i = 0; i < FIELD_SIZE; ++i) f[i] = static_cast<float>(f[i] * q);
 }
 
-void discard_first_draw(Random& random) { random.rand_float(); }
+void discard_first_draw(Random& random) {
+#pragma omp single
+  random.rand_float();
+}
 
 void lay_first_relief(TerrainFields& fields, Random& random) {
   fill_noise_field(fields.terrain_height, 2, 2, draw_layer_z(random), 0, 20);
@@ -119,8 +135,12 @@ void stack_octaves(TerrainFields& fields, Random& random) {
   static constexpr Octave octaves[] = {{4, 8}, {8, 12}, {16, 12}, {32, 6}};
   for (const Octave& octave : octaves) {
     // The order of the two draws is part of what a seed means: y first.
-    const uint32_t sy = random.rand_u32();
-    const uint32_t sx = random.rand_u32();
+    uint32_t sy, sx;
+#pragma omp single copyprivate(sy, sx)
+    {
+      sy = random.rand_u32();
+      sx = random.rand_u32();
+    }
     copy_shifted(fields.aux_field, fields.terrain_height, sx, sy);
     fill_noise_field(fields.terrain_height, octave.frequency, octave.frequency, draw_layer_z(random), 0, octave.hi);
     add_scaled(fields.aux_field, fields.terrain_height, 1);
@@ -149,7 +169,7 @@ double blend_weight(int x) {
 }
 
 void blend_relief(TerrainFields& fields) {
-#pragma omp parallel for schedule(static)
+#pragma omp for schedule(static)
   for (int x = 0; x < FIELD_SIDE; ++x) {
     const double w = blend_weight(x);
     for (int y = 0; y < FIELD_SIDE; ++y) {
@@ -168,7 +188,7 @@ void roughen_low_ground(TerrainFields& fields, Random& random) {
   fill_noise_field(fields.layer_field, 128, 128, draw_layer_z(random), -1, 0);
   add_scaled(fields.aux_field, fields.layer_field, 1);
   // Low ground and the levelled fort site get the most roughness, high ground the least.
-#pragma omp parallel for schedule(static)
+#pragma omp for schedule(static)
   for (int i = 0; i < FIELD_SIZE; ++i) {
     const double h = fields.terrain_height[i];
     const double r = fields.aux_field[i];
@@ -186,7 +206,14 @@ void add_color_detail(TerrainFields& fields, Random& random) {
   add_scaled(fields.terrain_height, fields.aux_field, 2);
 }
 
+// One parallel region for the whole terrain: every step below runs its loops
+// on the team (each loop ends at a barrier) and its draws on one thread.
 void generate_terrain(Map& map, Random& random, TerrainFields& fields, double relief) {
+#pragma omp parallel
+  generate_terrain_steps(map, random, fields, relief);
+}
+
+void generate_terrain_steps(Map& map, Random& random, TerrainFields& fields, double relief) {
   discard_first_draw(random);
   lay_first_relief(fields, random);
   stack_octaves(fields, random);

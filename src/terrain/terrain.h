@@ -37,7 +37,8 @@ void subtract_minimum(float* f);
 void limit_maximum(float* f, float limit);
 
 // The steps of generate_terrain, in the order it runs them; tests call them
-// one by one to look at the heightfield between steps.
+// one by one to look at the heightfield between steps. Outside a parallel
+// region they run on the calling thread alone.
 void discard_first_draw(Random& random);                        // 1: the first draw has no effect on the map
 void lay_first_relief(TerrainFields& fields, Random& random);   // 2
 void stack_octaves(TerrainFields& fields, Random& random);      // 3
@@ -62,6 +63,11 @@ double fort_ramp_width(int x);
 constexpr float SCALED_RELIEF_CEILING = 62;
 
 // relief is Options::relief (0.25 to 4); at 1 the terrain is the usual one.
+// Runs all its steps in one parallel region.
 void generate_terrain(Map& map, Random& random, TerrainFields& fields, double relief = 1);
+// The steps themselves, for every thread of a team (or one thread alone):
+// each step's loops are shared out with barriers between them, and each draw
+// is made once.
+void generate_terrain_steps(Map& map, Random& random, TerrainFields& fields, double relief);
 
 }  // namespace zorv
