@@ -22,7 +22,7 @@ int default_job_count();
 
 // How many jobs may run when free_cpus CPUs are left over by other work and
 // this batch already runs `running` jobs (which those CPUs do not include):
-// between 1 and most.
+// between 1 and most. free_cpus below 0 (more tasks than CPUs) takes jobs away.
 int jobs_allowed(int free_cpus, int running, int most);
 
 // The threads each job may use in every parallel region of a piece of work:

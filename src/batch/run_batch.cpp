@@ -24,7 +24,9 @@ thread_local int current_thread_share = 0;
 // Lets at most the allowed number of jobs work at once: a fixed count, or one
 // read again from the machine's load whenever a job is about to start a
 // piece of work. Jobs over the count sleep until one finishes or the load
-// changes.
+// changes. The load is an instant's reading: a job beyond those that worked
+// a moment ago starts only once per GROWTH_STEP, so that one low reading lets
+// in one job, not every one that waits, and the next reading counts it.
 class JobGate {
  public:
   JobGate(int fixed_jobs, int fixed_share, int most)
@@ -36,16 +38,24 @@ class JobGate {
     for (;;) {
       int allowed = fixed_jobs_, share = fixed_share_;
       if (!fixed_jobs_) {
-        // The batch's own running jobs are among the tasks the load counts.
+        // The batch's own running jobs are among the tasks the load counts;
+        // on a crowded machine the free count goes below 0 and the batch shrinks.
         const int for_batch = free_cpu_count() + running_;
         allowed = jobs_allowed(for_batch - running_, running_, most_);
         share = thread_share(for_batch, allowed);
       }
-      if (running_ < allowed) {
+      settled_ = std::min(settled_, allowed);
+      const auto now = std::chrono::steady_clock::now();
+      const bool grows = !fixed_jobs_ && running_ + 1 > settled_;
+      if (running_ < allowed && (!grows || now - last_growth_ >= GROWTH_STEP)) {
+        if (grows) {
+          settled_ = running_ + 1;
+          last_growth_ = now;
+        }
         ++running_;
         return share;
       }
-      changed_.wait_for(lock, std::chrono::milliseconds(20));
+      changed_.wait_for(lock, grows && running_ < allowed ? GROWTH_STEP : std::chrono::milliseconds(20));
     }
   }
 
@@ -58,12 +68,15 @@ class JobGate {
   }
 
  private:
+  static constexpr std::chrono::milliseconds GROWTH_STEP{2};
   const int fixed_jobs_;  // 0: follow the load
   const int fixed_share_;
   const int most_;
   std::mutex mutex_;
   std::condition_variable changed_;
   int running_ = 0;
+  int settled_ = 0;  // jobs that may start again at once
+  std::chrono::steady_clock::time_point last_growth_{};
 };
 
 // What the job threads share: the next seed to start, and (under the lock)
@@ -188,7 +201,7 @@ BatchSummary run_batch(const SeedList& seeds, const BatchSettings& settings,
 }
 
 int jobs_allowed(int free_cpus, int running, int most) {
-  return std::clamp(std::max(0, free_cpus) + std::max(0, running), 1, std::max(1, most));
+  return std::clamp(free_cpus + std::max(0, running), 1, std::max(1, most));
 }
 
 int thread_share(int free_cpus, int jobs) { return std::max(1, free_cpus / std::max(1, jobs)); }

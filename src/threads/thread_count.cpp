@@ -51,7 +51,7 @@ int free_cpus_for(int allowed_cpus, int online_cpus, int other_running_tasks) {
   allowed_cpus = std::max(1, allowed_cpus);
   online_cpus = std::max(allowed_cpus, online_cpus);
   const long others_here = static_cast<long>(std::max(0, other_running_tasks)) * allowed_cpus / online_cpus;
-  return static_cast<int>(std::max(0L, allowed_cpus - others_here));
+  return static_cast<int>(allowed_cpus - others_here);
 }
 
 }  // namespace

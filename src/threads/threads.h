@@ -13,7 +13,8 @@ int automatic_thread_count();
 // The CPUs this process may use.
 int allowed_cpu_count();
 // Of those, the ones other tasks leave free now, the caller's own included;
-// unlike automatic_thread_count, 0 when all are taken, whatever OMP_NUM_THREADS says.
+// unlike automatic_thread_count, below 0 when more tasks run than there are
+// CPUs, whatever OMP_NUM_THREADS says.
 int free_cpu_count();
 
 // The rule behind automatic_thread_count, from its readings: the CPUs the

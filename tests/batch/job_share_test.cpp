@@ -26,7 +26,8 @@ TEST(JobsAllowed, FollowTheFreeCpusAndTheBatchsOwnJobs) {
       {0, 2, 16, 2},    // ... and the batch runs two: it keeps them
       {1, 2, 16, 3},    // a CPU came free: one more
       {10, 6, 8, 8},    // never more than the batch may run
-      {-3, 0, 8, 1},    // readings below zero count as none
+      {-3, 0, 8, 1},    // more tasks than CPUs: one job
+      {-3, 5, 8, 2},    // ... and a batch running five shrinks to two
   };
   for (const JobsCase& c : cases)
     EXPECT_EQ(jobs_allowed(c.free_cpus, c.running, c.most), c.allowed) << c.free_cpus << " " << c.running;
@@ -37,6 +38,7 @@ TEST(ThreadShare, SplitsTheCpusEvenlyAndNeverGivesNone) {
   EXPECT_EQ(thread_share(15, 2), 7);
   EXPECT_EQ(thread_share(15, 16), 1);
   EXPECT_EQ(thread_share(0, 4), 1);
+  EXPECT_EQ(thread_share(-5, 4), 1);
   EXPECT_EQ(thread_share(8, 0), 8);
 }
 
