@@ -61,8 +61,7 @@ void render_and_write(benchmark::State& state, Picture (*render)(const VxlMap&))
   char path[] = "/tmp/zorv-bench-XXXXXX";
   const int fd = mkstemp(path);
   if (fd >= 0) close(fd);
-  std::string error;
-  for (auto _ : state) benchmark::DoNotOptimize(write_png(render(source.map), path, error));
+  for (auto _ : state) benchmark::DoNotOptimize(write_png(render(source.map), path));
   std::remove(path);
 }
 
