@@ -10,6 +10,9 @@
 #include <new>
 #include <thread>
 #include <vector>
+#if defined(__GLIBC__)  // known once a C library header is in
+#include <malloc.h>
+#endif
 
 #include "batch/batch.h"
 #include "batch/progress.h"
@@ -33,8 +36,11 @@ class JobGate {
       : fixed_jobs_(fixed_jobs), fixed_share_(fixed_share), most_(std::max(1, most)) {}
 
   // Waits for a place; returns the threads the job may use for this piece.
-  int enter() {
+  // before_waiting runs once, unlocked, if the job has to wait.
+  template <typename BeforeWaiting>
+  int enter(BeforeWaiting before_waiting) {
     std::unique_lock lock(mutex_);
+    bool waited = false;
     for (;;) {
       int allowed = fixed_jobs_, share = fixed_share_;
       if (!fixed_jobs_) {
@@ -54,6 +60,13 @@ class JobGate {
         }
         ++running_;
         return share;
+      }
+      if (!waited) {
+        waited = true;
+        lock.unlock();
+        before_waiting();
+        lock.lock();
+        continue;
       }
       changed_.wait_for(lock, grows && running_ < allowed ? GROWTH_STEP : std::chrono::milliseconds(20));
     }
@@ -151,12 +164,25 @@ class BatchState {
   std::string job_error_;
 };
 
-// A job makes its worker (and so its buffers) only once it is first let in.
+// Gives the memory that this thread's frees left in the allocator back to the
+// system, so that a job that sleeps holds none.
+void release_free_memory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
+// A job makes its worker (and so its buffers) only once it is let in, and
+// drops it when it has to wait: only the jobs working hold a map.
 void run_job(BatchState& state, JobGate& gate, const std::function<SeedWorker()>& make_worker) {
   SeedWorker worker;
   std::uint64_t index = 0;
   for (;;) {
-    const int share = gate.enter();
+    const int share = gate.enter([&] {
+      if (!worker) return;
+      worker = nullptr;
+      release_free_memory();
+    });
     if (!state.next(index)) {
       gate.leave();
       return;
