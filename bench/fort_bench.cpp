@@ -19,7 +19,7 @@ void BM_BuildFort(benchmark::State& state) {
   for (auto _ : state) {
     bench_stream().rand_seed(seed++);
     build_fort(bench_map(), bench_stream());
-    benchmark::DoNotOptimize(bench_map().solid_map()[map_index(450, 256, 5)]);
+    benchmark::DoNotOptimize(bench_map().solid(450, 256, 5));
   }
 }
 BENCHMARK(BM_BuildFort)->Unit(benchmark::kMicrosecond);

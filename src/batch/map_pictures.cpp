@@ -22,6 +22,7 @@ SeedWorker seed_tile_worker(const SeedPictureSettings& settings, std::vector<She
   return [surveyor, settings, &tiles](std::uint64_t index, std::int32_t seed) {
     SeedOutcome outcome;
     SheetTile& tile = tiles[index];
+    tile = SheetTile{};  // a seed given back by a job out of memory starts again
     tile.label = std::to_string(seed);
     // The survey and the encoder keep to the job's one thread.
     const WorkerThreads share(1);

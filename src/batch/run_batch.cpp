@@ -76,6 +76,14 @@ class BatchState {
     returned_.notify_all();
   }
 
+  // Waits until no job is leaving; true if one was (its memory is free now).
+  bool wait_for_leaving_jobs() {
+    std::unique_lock lock(mutex_);
+    if (leaving_ == 0) return false;
+    returned_.wait(lock, [this] { return leaving_ == 0; });
+    return true;
+  }
+
   void job_finished() {
     const std::lock_guard lock(mutex_);
     --jobs_running_;
@@ -199,6 +207,16 @@ void run_job(BatchState& state, const std::function<SeedWorker()>& make_worker) 
       worker = nullptr;  // its memory goes back before another job tries the seed
       state.give_back(index);
       return;
+    }
+    // The last job tries once more after the jobs leaving at that moment have
+    // let go of their memory.
+    if (outcome.out_of_memory && state.wait_for_leaving_jobs()) {
+      try {
+        outcome = worker(index, state.seed(index));
+      } catch (const std::bad_alloc&) {
+        outcome = SeedOutcome{};
+        outcome.error = std::make_error_code(std::errc::not_enough_memory).message();
+      }
     }
     state.record(index, outcome);
   }

@@ -11,10 +11,8 @@ namespace {
 
 // Colours only: the outlines show where the stages left solid voxels.
 void paint_run(Map& map, const Rect& run, uint32_t colour) {
-  uint32_t* colours = map.color_map();
   for (int x = run.x0; x <= run.x1; ++x)
-    for (int y = run.y0; y <= run.y1; ++y)
-      for (int z = 0; z < MAP_HEIGHT; ++z) colours[map_index(x, y, z)] = colour;
+    for (int y = run.y0; y <= run.y1; ++y) map.paint_column(x, y, colour);
 }
 
 }  // namespace
@@ -28,6 +26,8 @@ void generate_map(Map& map, Random& random, TerrainFields& fields, const Options
                   RunUntil until) {
   if (counts) *counts = RunCounts{};
   const uint64_t at_start = random.draws_since_seed();
+  // A map made before leaves nothing behind: every column and the side table start empty.
+  map.clear();
   generate_terrain(map, random, fields, options.relief, options.sea,
                    until == RunUntil::whole    ? TerrainDrawing::whole
                    : until == RunUntil::solids ? TerrainDrawing::solid_only

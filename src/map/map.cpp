@@ -1,112 +1,106 @@
 #include "zorv/map.hpp"
 
-#include <sys/mman.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <new>
+#include <bit>
+#include <utility>
 
 namespace zorv {
 
 namespace {
 
-template <typename Cell>
-constexpr size_t cells_bytes = sizeof(Cell) * MAP_CELLS;
-
-// Fresh anonymous memory reads as zero (all air, colour 0) and costs nothing
-// until it is touched, so a new map is free and the first stage that writes
-// it faults its pages in on every core. The mapping is cut down to a 2 MiB
-// aligned window.
-#ifdef __EMSCRIPTEN__
-
-// WebAssembly memory has no pages to map or advise: zeroed heap serves.
-template <typename Cell>
-Cell* allocate_cells() {
-  void* cells = std::calloc(1, cells_bytes<Cell>);
-  if (!cells) throw std::bad_alloc();
-  return static_cast<Cell*>(cells);
+// Voxels z0..z1 of a column mask.
+std::uint64_t bits(int z0, int z1) {
+  const std::uint64_t up_to_z1 = z1 >= MAP_HEIGHT - 1 ? ~std::uint64_t{0} : (std::uint64_t{1} << (z1 + 1)) - 1;
+  return up_to_z1 & ~((std::uint64_t{1} << z0) - 1);
 }
-
-template <typename Cell>
-void release_cells(Cell* cells) {
-  std::free(cells);
-}
-
-#else
-
-// Aligned to 2 MiB so the kernel can back the map with huge pages: the map is
-// touched once from start to end, and 40 faults cost far less than 20,480.
-constexpr size_t HUGE_PAGE = size_t{2} << 20;
-
-template <typename Cell>
-Cell* allocate_cells() {
-  constexpr size_t bytes = cells_bytes<Cell>;
-  static_assert(bytes % HUGE_PAGE == 0, "the map's arrays are whole huge pages");
-  void* reserved = mmap(nullptr, bytes + HUGE_PAGE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (reserved == MAP_FAILED) throw std::bad_alloc();
-  const uintptr_t start = reinterpret_cast<uintptr_t>(reserved);
-  const uintptr_t aligned = (start + HUGE_PAGE - 1) & ~(uintptr_t{HUGE_PAGE} - 1);
-  if (aligned > start) munmap(reserved, aligned - start);
-  if (const uintptr_t tail = start + HUGE_PAGE - aligned; tail > 0)
-    munmap(reinterpret_cast<void*>(aligned + bytes), tail);
-  // Only advice: where the kernel offers no huge pages, ordinary pages serve.
-  madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
-  return reinterpret_cast<Cell*>(aligned);
-}
-
-template <typename Cell>
-void release_cells(Cell* cells) {
-  munmap(cells, cells_bytes<Cell>);
-}
-
-#endif
 
 }  // namespace
 
-template <typename Cell>
-void Map::Release<Cell>::operator()(Cell* cells) const {
-  release_cells(cells);
+Map::Map() : columns_(MAP_COLUMNS, Column{0, 0, 0, 0}) {}
+
+int Map::top_solid(int x, int y) const {
+  const std::uint64_t solid = solid_column(x, y);
+  return solid ? MAP_HEIGHT - 1 - std::countl_zero(solid) : -1;
 }
 
-Map::Map() : solid_(allocate_cells<uint8_t>()), colour_(allocate_cells<uint32_t>()) {}
-
-Map::~Map() = default;
-
-Map::Map(const Map& other) : solid_(allocate_cells<uint8_t>()), colour_(allocate_cells<uint32_t>()) {
-  std::memcpy(solid_.get(), other.solid_.get(), sizeof(uint8_t) * MAP_CELLS);
-  std::memcpy(colour_.get(), other.colour_.get(), sizeof(uint32_t) * MAP_CELLS);
+std::optional<std::uint32_t> Map::single_colour(int x, int y) const {
+  const Column& c = column(x, y);
+  if (!c.second) return c.colour;
+  if (c.second != DETAILED) return std::nullopt;
+  const ColumnColours& colours = details_[c.second_colour];
+  if (std::all_of(colours.begin(), colours.end(), [&](std::uint32_t v) { return v == colours[0]; }))
+    return colours[0];
+  return std::nullopt;
 }
 
-Map& Map::operator=(const Map& other) {
-  if (this != &other) {
-    if (!solid_) solid_.reset(allocate_cells<uint8_t>());
-    if (!colour_) colour_.reset(allocate_cells<uint32_t>());
-    std::memcpy(solid_.get(), other.solid_.get(), sizeof(uint8_t) * MAP_CELLS);
-    std::memcpy(colour_.get(), other.colour_.get(), sizeof(uint32_t) * MAP_CELLS);
-  }
-  return *this;
+bool Map::operator==(const Map& other) const {
+  for (int y = 0; y < MAP_SIZE_Y; ++y)
+    for (int x = 0; x < MAP_SIZE_X; ++x) {
+      const Column& a = column(x, y);
+      const Column& b = other.column(x, y);
+      if (a.solid != b.solid) return false;
+      if (!a.second && !b.second) {
+        if (a.colour != b.colour) return false;
+        continue;
+      }
+      for (int z = 0; z < MAP_HEIGHT; ++z)
+        if (colour(x, y, z) != other.colour(x, y, z)) return false;
+    }
+  return true;
 }
 
-Map::Map(Map&& other) noexcept = default;
-Map& Map::operator=(Map&& other) noexcept = default;
+void Map::swap_columns(int x0, int y0, int x1, int y1) { std::swap(column(x0, y0), column(x1, y1)); }
 
 void Map::clear() {
-  std::fill_n(solid_.get(), MAP_CELLS, uint8_t{0});
-  std::fill_n(colour_.get(), MAP_CELLS, uint32_t{0});
+  std::fill(columns_.begin(), columns_.end(), Column{0, 0, 0, 0});
+  details_.clear();
 }
 
-void Map::fill_column(int32_t x, int32_t y, int32_t z0, int32_t z1, uint32_t colour) {
-  // A guard, not a feature: no caller leaves the map, but nothing may ever be
-  // written outside the arrays.
+void Map::make_detailed(Column& c) {
+  ColumnColours& colours = details_.emplace_back();
+  for (int z = 0; z < MAP_HEIGHT; ++z) colours[z] = (c.second >> z) & 1 ? c.second_colour : c.colour;
+  c.second = DETAILED;
+  c.second_colour = static_cast<std::uint32_t>(details_.size() - 1);
+}
+
+// Gives the voxels of the mask the colour, keeping the column in the fewest
+// colours that hold it (a third colour is the only way into details_).
+void Map::set_colours(Column& c, std::uint64_t voxels, std::uint32_t colour) {
+  if (c.second != DETAILED) {
+    if (colour == c.colour) {
+      c.second &= ~voxels;
+      return;
+    }
+    const std::uint64_t others = ~c.second & ~voxels;  // the voxels left in the first colour
+    if ((c.second & ~voxels) == 0 || colour == c.second_colour) {
+      // The second colour is this one, or none of the old one is left.
+      const std::uint64_t second = (colour == c.second_colour ? c.second : 0) | voxels;
+      c = others ? Column{c.solid, second, c.colour, colour} : Column{c.solid, 0, colour, 0};
+      return;
+    }
+    if (others == 0) {
+      // None of the first colour is left: the old second one takes its place.
+      c = {c.solid, voxels, c.second_colour, colour};
+      return;
+    }
+    make_detailed(c);
+  }
+  ColumnColours& colours = details_[c.second_colour];
+  for (int z = 0; z < MAP_HEIGHT; ++z)
+    if ((voxels >> z) & 1) colours[z] = colour;
+}
+
+void Map::fill_column(std::int32_t x, std::int32_t y, std::int32_t z0, std::int32_t z1, std::uint32_t colour) {
+  // A guard, not a feature: no caller of the generator leaves the map, but
+  // nothing may ever be written outside it.
   if (x < 0 || x >= MAP_SIZE_X || y < 0 || y >= MAP_SIZE_Y) return;
   z0 = std::max(z0, 0);
   z1 = std::min(z1, MAP_HEIGHT - 1);
   if (z1 < z0) return;
-  const int first = map_index(x, y, z0);
-  const int count = z1 - z0 + 1;
-  std::fill_n(solid_.get() + first, count, colour != 0 ? 1 : 0);
-  std::fill_n(colour_.get() + first, count, colour);
+  Column& c = column(x, y);
+  const std::uint64_t filled = bits(z0, z1);
+  c.solid = colour != 0 ? c.solid | filled : c.solid & ~filled;
+  set_colours(c, filled, colour);
 }
 
 }  // namespace zorv

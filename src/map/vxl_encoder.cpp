@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "map/column_spans.h"
@@ -14,12 +15,10 @@ namespace zorv {
 
 namespace {
 
-static_assert(std::endian::native == std::endian::little, "the mask packing reads cells as little-endian words");
-
 constexpr uint64_t ALL = ~uint64_t{0};
 
 // One encoding's working memory, left uninitialised: every entry is written
-// before it is read.
+// before it is read. Both arrays are in record order.
 struct Encoding {
   explicit Encoding(const Map& map)
       : map(map), column_solid_mask(new uint64_t[MAP_COLUMNS]), record_offset(new uint32_t[MAP_COLUMNS + 1]) {}
@@ -30,36 +29,35 @@ struct Encoding {
   std::unique_ptr<uint32_t[]> record_offset;
 };
 
-// Eight cells of 0 or 1 become eight bits, cell j going to bit 7 - j: the
-// multiplier places every cell at its own bit of the top byte, without carries.
-uint64_t pack_reversed(const uint8_t* cells) {
-  uint64_t word;
-  std::memcpy(&word, cells, sizeof word);
-  return (word * 0x8040201008040201ull) >> 56;
-}
+// Records follow each other with x fastest.
+int record_x(int record) { return record % MAP_SIZE_X; }
+int record_y(int record) { return record / MAP_SIZE_X; }
+int record_of(int x, int y) { return y * MAP_SIZE_X + x; }
 
-uint64_t solid_mask_from_top(const uint8_t* cells) {
-  uint64_t mask = 0;
-  for (int k = 0; k < MAP_HEIGHT / 8; ++k) mask |= pack_reversed(cells + 8 * k) << (56 - 8 * k);
-  return mask;
+// The map counts z from the bottom, the file from the top.
+uint64_t reverse_bits(uint64_t v) {
+  v = ((v >> 1) & 0x5555555555555555ull) | ((v & 0x5555555555555555ull) << 1);
+  v = ((v >> 2) & 0x3333333333333333ull) | ((v & 0x3333333333333333ull) << 2);
+  v = ((v >> 4) & 0x0f0f0f0f0f0f0f0full) | ((v & 0x0f0f0f0f0f0f0f0full) << 4);
+  return __builtin_bswap64(v);
 }
 
 void build_solid_masks(Encoding& e) {
-  const uint8_t* solid_map = e.map.solid_map();
   uint64_t* masks = e.column_solid_mask.get();
-  for_each_index(MAP_COLUMNS,
-                 [&](int column) { masks[column] = solid_mask_from_top(solid_map + column * MAP_HEIGHT); });
+  for_each_index(MAP_COLUMNS, [&](int record) {
+    masks[record] = reverse_bits(e.map.solid_column(record_x(record), record_y(record)));
+  });
 }
 
 // Neighbours outside the map count as solid, so the map's sides, top and
 // bottom never expose a voxel.
 uint64_t neighbour_mask(const uint64_t* masks, int x, int y) {
   if (x < 0 || x >= MAP_SIZE_X || y < 0 || y >= MAP_SIZE_Y) return ALL;
-  return masks[x * MAP_SIZE_Y + y];
+  return masks[record_of(x, y)];
 }
 
 uint64_t exposed_mask(const uint64_t* masks, int x, int y) {
-  const uint64_t solid = masks[x * MAP_SIZE_Y + y];
+  const uint64_t solid = masks[record_of(x, y)];
   const uint64_t above = (solid << 1) | 1;                    // the voxel at z - 1
   const uint64_t below = (solid >> 1) | (uint64_t{1} << 63);  // the voxel at z + 1
   const uint64_t covered = neighbour_mask(masks, x - 1, y) & neighbour_mask(masks, x + 1, y) &
@@ -76,8 +74,12 @@ struct SizeCounter {
 
 // Writes a record at its known place in the file.
 struct ByteWriter {
+  ByteWriter(uint8_t* at, const Map& map, int x, int y)
+      : at(at), map(map), x(x), y(y), single_colour(map.single_colour(x, y)) {}
   uint8_t* at;
-  const uint32_t* column;  // the column's colours, bottom first
+  const Map& map;
+  int x, y;
+  std::optional<uint32_t> single_colour;  // most columns are one colour throughout
   void header(uint8_t length, uint8_t top_start, uint8_t top_end, uint8_t air_start) {
     at[0] = length;
     at[1] = top_start;
@@ -88,7 +90,7 @@ struct ByteWriter {
   // Colours are stored bottom-up, so file z counts down through the cells.
   void colours(int from, int to) {
     for (int z = from; z < to; ++z) {
-      const uint32_t colour = column[MAP_HEIGHT - 1 - z];
+      const uint32_t colour = single_colour ? *single_colour : map.colour(x, y, MAP_HEIGHT - 1 - z);
       at[0] = static_cast<uint8_t>(colour);
       at[1] = static_cast<uint8_t>(colour >> 8);
       at[2] = static_cast<uint8_t>(colour >> 16);
@@ -101,12 +103,8 @@ struct ByteWriter {
 // The exposed voxels are the ones whose colours the file stores.
 template <typename Sink>
 void encode_column(const Encoding& e, Sink& sink, int x, int y) {
-  cut_column_spans(e.column_solid_mask[x * MAP_SIZE_Y + y], exposed_mask(e.column_solid_mask.get(), x, y), sink);
+  cut_column_spans(e.column_solid_mask[record_of(x, y)], exposed_mask(e.column_solid_mask.get(), x, y), sink);
 }
-
-// Records follow each other with x fastest, unlike the map's own column order.
-int record_x(int record) { return record % MAP_SIZE_X; }
-int record_y(int record) { return record / MAP_SIZE_X; }
 
 void measure_records(Encoding& e) {
   uint32_t* record_offset = e.record_offset.get();
@@ -123,7 +121,7 @@ void write_records(const Encoding& e, uint8_t* file) {
   const uint32_t* record_offset = e.record_offset.get();
   for_each_index(MAP_COLUMNS, [&](int record) {
     const int x = record_x(record), y = record_y(record);
-    ByteWriter writer{file + record_offset[record], e.map.color_map() + map_index(x, y, 0)};
+    ByteWriter writer(file + record_offset[record], e.map, x, y);
     encode_column(e, writer, x, y);
   });
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 
 #ifndef ZORV_FONT_FILE
 #define ZORV_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
@@ -14,8 +15,10 @@ namespace zorv {
 
 namespace {
 
-// One FreeType library and face per thread: FreeType objects are not shared
-// between threads, and sheets draw their tiles on several.
+// One FreeType library and face for the process, used under a lock: FreeType
+// objects are not shared between threads, and sheets draw their tiles on
+// several. One face, loaded once, also keeps the text of every tile the same
+// when memory runs short later (a face per thread could fail on some).
 class ThreadFont {
  public:
   ThreadFont() {
@@ -41,9 +44,16 @@ class ThreadFont {
   FT_Face face_ = nullptr;
 };
 
-ThreadFont& thread_font() {
-  thread_local ThreadFont font;
-  return font;
+struct LockedFont {
+  std::unique_lock<std::mutex> lock;
+  ThreadFont& font;
+};
+
+LockedFont thread_font() {
+  static std::mutex mutex;
+  std::unique_lock lock(mutex);
+  static ThreadFont font;
+  return {std::move(lock), font};
 }
 
 void blend(Picture& picture, int x, int y, uint32_t rgb, int coverage) {
@@ -105,24 +115,27 @@ std::string font_path() {
   return chosen && *chosen ? chosen : ZORV_FONT_FILE;
 }
 
-bool font_available() { return thread_font().face() != nullptr; }
+bool font_available() { return thread_font().font.face() != nullptr; }
 
 std::vector<unsigned> font_glyph_indices(const std::u32string& text) {
   std::vector<unsigned> indices;
-  FT_Face face = thread_font().face();
+  LockedFont locked = thread_font();
+  FT_Face face = locked.font.face();
   if (!face) return indices;
   for (char32_t point : text) indices.push_back(FT_Get_Char_Index(face, point));
   return indices;
 }
 
 int font_line_height(int size) {
-  FT_Face face = thread_font().at_size(size);
+  LockedFont locked = thread_font();
+  FT_Face face = locked.font.at_size(size);
   if (!face) return size;
   return static_cast<int>((face->size->metrics.ascender - face->size->metrics.descender + 63) / 64);
 }
 
 int font_text_width(const std::u32string& text, int size) {
-  FT_Face face = thread_font().at_size(size);
+  LockedFont locked = thread_font();
+  FT_Face face = locked.font.at_size(size);
   if (!face) return 0;
   long width = 0;
   for (char32_t point : text)
@@ -131,7 +144,8 @@ int font_text_width(const std::u32string& text, int size) {
 }
 
 void draw_font_text(Picture& picture, const std::u32string& text, int left, int top, int size, uint32_t rgb) {
-  FT_Face face = thread_font().at_size(size);
+  LockedFont locked = thread_font();
+  FT_Face face = locked.font.at_size(size);
   if (!face) return;
   const int baseline = top + static_cast<int>(face->size->metrics.ascender / 64);
   long pen = static_cast<long>(left) * 64;

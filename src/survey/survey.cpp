@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -50,14 +51,9 @@ RegionSurvey survey_region(const TerrainFields& fields, const Rect& area) {
 }
 
 int highest_solid(const Map& map) {
-  const std::uint8_t* solid = map.solid_map();
   int highest = -1;
-  for (int column = 0; column < MAP_COLUMNS; ++column)
-    for (int z = MAP_HEIGHT - 1; z > highest; --z)
-      if (solid[column * MAP_HEIGHT + z]) {
-        highest = z;
-        break;
-      }
+  for (int x = 0; x < MAP_SIZE_X; ++x)
+    for (int y = 0; y < MAP_SIZE_Y; ++y) highest = std::max(highest, map.top_solid(x, y));
   return highest;
 }
 

@@ -70,8 +70,8 @@ uint32_t column_colour(const TerrainFields& fields, int x, int y) {
 }  // namespace
 
 void set_ground_heights(TerrainFields& fields) {
-#pragma omp parallel for schedule(static)
-  for (int column = 0; column < FIELD_SIZE; ++column) fields.ground_height[column] = ground_level(fields.terrain_height[column]);
+  for_each_index(FIELD_SIZE,
+                 [&](int column) { fields.ground_height[column] = ground_level(fields.terrain_height[column]); });
 }
 
 void build_ground_columns(Map& map, TerrainFields& fields) {
@@ -79,20 +79,16 @@ void build_ground_columns(Map& map, TerrainFields& fields) {
     for (int y = 0; y < FIELD_SIDE; ++y) {
       const int h = ground_level(fields.terrain_height[x * FIELD_SIDE + y]);
       fields.ground_height[x * FIELD_SIDE + y] = h;
-      uint8_t* column = map.solid_map() + map_index(x, y, 0);
+      // Solid from the bottom up to and with voxel min(h, 63).
       const int top = std::min(h, MAP_HEIGHT - 1);
-      std::fill(column, column + top + 1, uint8_t{1});
-      std::fill(column + top + 1, column + MAP_HEIGHT, uint8_t{0});
+      map.set_solid_column(x, y, top == MAP_HEIGHT - 1 ? ~uint64_t{0} : (uint64_t{1} << (top + 1)) - 1);
     }
   });
 }
 
 void color_ground_columns(Map& map, const TerrainFields& fields) {
   for_each_index(FIELD_SIDE, [&](int x) {
-    for (int y = 0; y < FIELD_SIDE; ++y) {
-      uint32_t* column = map.color_map() + map_index(x, y, 0);
-      std::fill(column, column + MAP_HEIGHT, column_colour(fields, x, y));
-    }
+    for (int y = 0; y < FIELD_SIDE; ++y) map.paint_column(x, y, column_colour(fields, x, y));
   });
 }
 

@@ -11,15 +11,16 @@
 
 namespace zorv {
 
+int allowed_cpu_count() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+  return std::max(1, CPU_COUNT(&allowed));
+}
+
 namespace {
 
 int online_cpu_count() { return std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)); }
 
-int allowed_cpu_count() {
-  cpu_set_t allowed;
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return online_cpu_count();
-  return std::max(1, CPU_COUNT(&allowed));
-}
 
 // The kernel's count of runnable tasks at this instant, the caller included:
 // the fourth field of /proc/loadavg ("running/total"), the same figure as
@@ -44,6 +45,15 @@ int leading_count(const char* text) {
   return digit == text || value > 1000000 ? 0 : static_cast<int>(value);
 }
 
+// Tasks elsewhere are taken as spread evenly, so a process held to a few CPUs
+// counts only its share of the machine's load.
+int free_cpus_for(int allowed_cpus, int online_cpus, int other_running_tasks) {
+  allowed_cpus = std::max(1, allowed_cpus);
+  online_cpus = std::max(allowed_cpus, online_cpus);
+  const long others_here = static_cast<long>(std::max(0, other_running_tasks)) * allowed_cpus / online_cpus;
+  return static_cast<int>(allowed_cpus - others_here);
+}
+
 }  // namespace
 
 int thread_count_for(int allowed_cpus, int online_cpus, int other_running_tasks, const char* omp_num_threads) {
@@ -51,17 +61,16 @@ int thread_count_for(int allowed_cpus, int online_cpus, int other_running_tasks,
     const int asked = leading_count(omp_num_threads);
     if (asked > 0) return asked;
   }
-  allowed_cpus = std::max(1, allowed_cpus);
-  online_cpus = std::max(allowed_cpus, online_cpus);
-  // Tasks elsewhere are taken as spread evenly, so a process held to a few
-  // CPUs counts only its share of the machine's load.
-  const long others_here = static_cast<long>(std::max(0, other_running_tasks)) * allowed_cpus / online_cpus;
-  return static_cast<int>(std::max(1L, allowed_cpus - others_here));
+  return std::max(1, free_cpus_for(allowed_cpus, online_cpus, other_running_tasks));
 }
 
 int automatic_thread_count() {
   return thread_count_for(allowed_cpu_count(), online_cpu_count(), std::max(0, running_task_count() - 1),
                           std::getenv("OMP_NUM_THREADS"));
+}
+
+int free_cpu_count() {
+  return free_cpus_for(allowed_cpu_count(), online_cpu_count(), std::max(0, running_task_count() - 1));
 }
 
 namespace {

@@ -10,6 +10,12 @@ namespace zorv {
 // them (other programs', and this process's other threads), never below 1.
 // Binds nothing and starts no thread, so a library may call it before each run.
 int automatic_thread_count();
+// The CPUs this process may use.
+int allowed_cpu_count();
+// Of those, the ones other tasks leave free now, the caller's own included;
+// unlike automatic_thread_count, below 0 when more tasks run than there are
+// CPUs, whatever OMP_NUM_THREADS says.
+int free_cpu_count();
 
 // The rule behind automatic_thread_count, from its readings: the CPUs the
 // process may use, the CPUs online, the tasks running machine-wide without the

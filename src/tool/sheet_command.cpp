@@ -7,6 +7,7 @@
 
 #include "batch/batch.h"
 #include "batch/map_pictures.h"
+#include "picture/font_text.h"
 #include "picture/picture.h"
 #include "survey/file_survey.h"
 #include "survey/survey.h"
@@ -100,6 +101,9 @@ bool add_seed_tiles(const SheetArguments& arguments, const SeedList& seeds, std:
 }
 
 int run_sheet(SheetArguments& arguments) {
+  // The label font is loaded once, before any tile is drawn, while memory is
+  // plenty: every tile's text is then drawn in it.
+  font_available();
   SeedList seeds;
   if (!arguments.seed_lists.empty()) {
     const SeedListParse parse = parse_seed_list(arguments.seed_lists);

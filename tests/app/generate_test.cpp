@@ -50,26 +50,25 @@ TEST(StartRegions, PaintOnlyTheOutlinesAndOnlyColours) {
       const uint32_t marker = expected_marker(x, y);
       painted += marker != 0 ? 1 : 0;
       for (int z = 0; z < MAP_HEIGHT; ++z) {
-        const int cell = map_index(x, y, z);
-        ASSERT_EQ(test_map().solid_map()[cell], z <= 9 ? 1 : 0) << x << " " << y << " " << z;
+        ASSERT_EQ(test_map().solid(x, y, z), z <= 9) << x << " " << y << " " << z;
         // Air cells take the marker too: only solid voxels ever show it.
         const uint32_t colour = marker != 0 ? marker : (z <= 9 ? GROUND : 0u);
-        ASSERT_EQ(test_map().color_map()[cell], colour) << x << " " << y << " " << z;
+        ASSERT_EQ(test_map().colour(x, y, z), colour) << x << " " << y << " " << z;
       }
     }
   EXPECT_EQ(painted, 480 + 479);  // the green runs share the corner (384, 128)
   // The blue outline is open at its corner towards low x, the green one is not.
-  EXPECT_EQ(test_map().color_map()[map_index(128, 384, 0)], GROUND);
-  EXPECT_EQ(test_map().color_map()[map_index(384, 384, 0)], GREEN);
-  EXPECT_EQ(test_map().color_map()[map_index(15, 128, 0)], GROUND);
-  EXPECT_EQ(test_map().color_map()[map_index(496, 128, 0)], GROUND);
+  EXPECT_EQ(test_map().colour(128, 384, 0), GROUND);
+  EXPECT_EQ(test_map().colour(384, 384, 0), GREEN);
+  EXPECT_EQ(test_map().colour(15, 128, 0), GROUND);
+  EXPECT_EQ(test_map().colour(496, 128, 0), GROUND);
 }
 
 TEST(GenerateMap, PaintsTheOutlinesOnlyUnderTheDebugSwitch) {
   for (int debug : {0, 1}) {
     fill_ground();
     generate_test_map(9, debug);
-    EXPECT_EQ(test_map().color_map()[map_index(384, 200, MAP_HEIGHT - 1)] == GREEN, debug == 1);
+    EXPECT_EQ(test_map().colour(384, 200, MAP_HEIGHT - 1) == GREEN, debug == 1);
   }
 }
 

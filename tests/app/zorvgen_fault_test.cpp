@@ -143,7 +143,7 @@ std::vector<FaultCase> fault_cases() {
   };
   // Address-space limits around what a run needs: each run either makes the
   // map or says it ran out of memory, never anything else.
-  for (const int kibibytes : {32000, 64000, 92000, 98000, 130000, 190000})
+  for (const int kibibytes : {16000, 24000, 32000, 40000, 48000, 64000, 92000, 98000, 130000, 190000})
     for (const char* threads : {static_cast<const char*>(nullptr), "1"})
       cases.push_back({nullptr, Needs::unsanitized, OLD_IN_PLACE, memory_limit(kibibytes, threads), 1,
                        "zorvgen: out of memory\n", Outcome::either});
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Zorvgen, FaultTest, testing::ValuesIn(fault_cases()),
 TEST_F(Maps, SomeMemoryLimitEndsInTheOutOfMemoryMessage) {
   if (ZORV_SANITIZED) GTEST_SKIP() << "memory limits break sanitizers";
   TempDir folder;
-  const RunResult run = run_script(folder.path(), "mkdir out; ulimit -v 64000; " + RUN);
+  const RunResult run = run_script(folder.path(), "mkdir out; ulimit -v 20000; " + RUN);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "zorvgen: out of memory\n");
   EXPECT_EQ(hidden_temporaries(folder.path()), std::vector<std::string>{});

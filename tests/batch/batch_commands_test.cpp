@@ -775,13 +775,14 @@ namespace {
 struct LimitedBatch {
   const char* name;
   std::vector<std::string> words;  // after the command; out/ is the run's folder for files
+  int kibibytes;                   // an address space where four jobs do not fit and one does
 };
 
 class BatchUnderAMemoryLimit : public BatchCommands, public testing::WithParamInterface<LimitedBatch> {
  protected:
-  // Four jobs' maps do not fit in this address space, one does.
-  ToolRun limited(const std::vector<std::string>& words) {
-    std::vector<std::string> shell{"-c", "ulimit -v 300000; exec \"$0\" \"$@\"", ZORVTOOL_PATH};
+  ToolRun limited(const std::vector<std::string>& words, int kibibytes) {
+    std::vector<std::string> shell{"-c", "ulimit -v " + std::to_string(kibibytes) + "; exec \"$0\" \"$@\"",
+                                   ZORVTOOL_PATH};
     shell.insert(shell.end(), words.begin(), words.end());
     return finish(start("/bin/sh", shell));
   }
@@ -795,7 +796,7 @@ TEST_P(BatchUnderAMemoryLimit, DropsJobsAndMakesEverySeed) {
   for (std::string& word : words)
     if (word.rfind("out/", 0) == 0) word = path("limited/" + word.substr(4));
   ASSERT_EQ(mkdir(path("limited").c_str(), 0755), 0);
-  const ToolRun run = limited(words);
+  const ToolRun run = limited(words, GetParam().kibibytes);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("zorvtool: warning: out of memory: "), std::string::npos) << run.err;
   EXPECT_NE(run.err.find(" of 4 jobs kept running\n"), std::string::npos) << run.err;
@@ -816,9 +817,10 @@ TEST_P(BatchUnderAMemoryLimit, DropsJobsAndMakesEverySeed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, BatchUnderAMemoryLimit,
-    testing::Values(LimitedBatch{"generate", {"generate", "1-6", "-o", "out/{seed}.vxl", "--txt", "-j", "4", "-q"}},
-                    LimitedBatch{"survey", {"survey", "1-6", "-j", "4", "-q"}},
-                    LimitedBatch{"sheet", {"sheet", "--seeds", "1-6", "--tile", "48", "-o", "out/s.png", "-j", "4", "-q"}}),
+    testing::Values(
+        LimitedBatch{"generate", {"generate", "1-6", "-o", "out/{seed}.vxl", "--txt", "-j", "4", "-q"}, 80000},
+        LimitedBatch{"survey", {"survey", "1-6", "-j", "4", "-q"}, 80000},
+        LimitedBatch{"sheet", {"sheet", "--seeds", "1-6", "--tile", "48", "-o", "out/s.png", "-j", "4", "-q"}, 120000}),
     [](const testing::TestParamInfo<LimitedBatch>& info) { return std::string(info.param.name); });
 
 }  // namespace

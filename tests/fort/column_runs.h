@@ -10,7 +10,6 @@
 #include "support/test_support.h"
 #include "support/test_support.h"
 
-using zorv::map_index;
 using zorv::MAP_HEIGHT;
 
 // Voxels z0..z1 all hold colour; colour 0 stands for air.
@@ -31,8 +30,7 @@ inline std::ostream& operator<<(std::ostream& out, const VoxelRun& run) {
 inline std::vector<VoxelRun> column_runs(int x, int y) {
   std::vector<VoxelRun> runs;
   for (int z = 0; z < MAP_HEIGHT; ++z) {
-    const int i = map_index(x, y, z);
-    const uint32_t seen = test_map().solid_map()[i] ? test_map().color_map()[i] : 0u;
+    const uint32_t seen = test_map().solid(x, y, z) ? test_map().colour(x, y, z) : 0u;
     if (!runs.empty() && runs.back().colour == seen)
       runs.back().z1 = z;
     else
@@ -41,5 +39,5 @@ inline std::vector<VoxelRun> column_runs(int x, int y) {
   return runs;
 }
 
-inline bool is_solid(int x, int y, int z) { return test_map().solid_map()[map_index(x, y, z)] != 0; }
-inline uint32_t colour_at(int x, int y, int z) { return test_map().color_map()[map_index(x, y, z)]; }
+inline bool is_solid(int x, int y, int z) { return test_map().solid(x, y, z) != 0; }
+inline uint32_t colour_at(int x, int y, int z) { return test_map().colour(x, y, z); }

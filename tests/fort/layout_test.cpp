@@ -61,8 +61,7 @@ long count_cells_outside_the_fort() {
     for (int y = 0; y < MAP_SIZE_Y; ++y) {
       const bool inside_columns = x >= 394 && x <= 498 && y >= 142 && y <= 370;
       for (int z = 0; z < MAP_HEIGHT; ++z) {
-        const int i = map_index(x, y, z);
-        if ((test_map().solid_map()[i] || test_map().color_map()[i]) && !(inside_columns && z <= 32)) ++outside;
+        if ((test_map().solid(x, y, z) || test_map().colour(x, y, z)) && !(inside_columns && z <= 32)) ++outside;
       }
     }
   return outside;

@@ -28,10 +28,7 @@ std::string sha256_of_map(const Map& map) {
   return sha256_of_bytes(bytes.data(), bytes.size());
 }
 
-bool same_voxels(const Map& a, const Map& b) {
-  return std::memcmp(a.solid_map(), b.solid_map(), zorv::MAP_CELLS) == 0 &&
-         std::memcmp(a.color_map(), b.color_map(), zorv::MAP_CELLS * sizeof(uint32_t)) == 0;
-}
+bool same_voxels(const Map& a, const Map& b) { return a == b; }
 
 // The highest solid voxel of the column, or -1.
 int top_height(const Map& map, int x, int y) {
@@ -288,9 +285,11 @@ TEST(Settings, TreesZeroLeavesNoPlants) {
   options.trees = 0;
   const Map map = zorv::generate(1, options);
   int plants = 0;
-  for (int i = 0; i < zorv::MAP_CELLS; ++i)
-    if (map.solid_map()[i])
-      for (uint32_t colour : plant_colours) plants += map.color_map()[i] == colour;
+  for (int x = 0; x < zorv::MAP_SIZE_X; ++x)
+    for (int y = 0; y < zorv::MAP_SIZE_Y; ++y)
+      for (int z = 0; z < zorv::MAP_HEIGHT; ++z)
+        if (map.solid(x, y, z))
+          for (uint32_t colour : plant_colours) plants += map.colour(x, y, z) == colour;
   EXPECT_EQ(plants, 0);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -13,12 +15,13 @@ namespace {
 TEST(FillColumn, SetsAnInclusiveRunAndNothingElse) {
   clear_map();
   test_map().fill_column(3, 4, 0, 10, 0x80604020u);
-  const int base = 3 * 32768 + 4 * 64;
   for (int z = 0; z <= 10; ++z) {
-    EXPECT_EQ(test_map().solid_map()[base + z], 1);
-    EXPECT_EQ(test_map().color_map()[base + z], 0x80604020u);
+    EXPECT_TRUE(test_map().solid(3, 4, z));
+    EXPECT_EQ(test_map().colour(3, 4, z), 0x80604020u);
   }
-  for (int z = 11; z < 64; ++z) EXPECT_EQ(test_map().solid_map()[base + z], 0);
+  for (int z = 11; z < 64; ++z) EXPECT_FALSE(test_map().solid(3, 4, z));
+  EXPECT_EQ(test_map().solid_column(3, 4), 0x7ffu);
+  EXPECT_EQ(test_map().top_solid(3, 4), 10);
 }
 
 // Each case fills column (10, 20) from a base of solid 0x80aaaaaa over z 30..39
@@ -58,23 +61,99 @@ TEST_P(FillColumnTest, LeavesTheExpectedColumn) {
   for (int z = 0; z < MAP_HEIGHT; ++z) {
     bool solid = false;
     for (const auto& [from, to] : c.solid_runs) solid = solid || (z >= from && z <= to);
-    EXPECT_EQ(test_map().solid_map()[map_index(10, 20, z)], solid ? 1 : 0) << "z " << z;
+    EXPECT_EQ(test_map().solid(10, 20, z), solid ? 1 : 0) << "z " << z;
     const bool covered = c.x == 10 && c.y == 20 && z >= c.z0 && z <= c.z1;
     const uint32_t colour = covered ? c.colour_of_run : (z >= 30 && z <= 39 ? 0x80aaaaaau : 0u);
-    EXPECT_EQ(test_map().color_map()[map_index(10, 20, z)], colour) << "z " << z;
+    EXPECT_EQ(test_map().colour(10, 20, z), colour) << "z " << z;
   }
   int touched_columns = 0;
-  for (int column = 0; column < MAP_COLUMNS; ++column) {
-    const uint8_t* solid = test_map().solid_map() + column * MAP_HEIGHT;
-    const uint32_t* colour = test_map().color_map() + column * MAP_HEIGHT;
-    bool touched = false;
-    for (int z = 0; z < MAP_HEIGHT; ++z) touched = touched || solid[z] != 0 || colour[z] != 0;
-    touched_columns += touched ? 1 : 0;
-  }
+  for (int x = 0; x < MAP_SIZE_X; ++x)
+    for (int y = 0; y < MAP_SIZE_Y; ++y) {
+      bool touched = test_map().solid_column(x, y) != 0;
+      for (int z = 0; z < MAP_HEIGHT; ++z) touched = touched || test_map().colour(x, y, z) != 0;
+      touched_columns += touched ? 1 : 0;
+    }
   EXPECT_LE(touched_columns, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, FillColumnTest, testing::ValuesIn(fill_cases),
                          [](const testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A column as plain cells, the meaning the map's compact columns must keep.
+struct PlainColumn {
+  bool solid[MAP_HEIGHT] = {};
+  uint32_t colour[MAP_HEIGHT] = {};
+  void fill(int z0, int z1, uint32_t c) {
+    for (int z = std::max(z0, 0); z <= std::min(z1, MAP_HEIGHT - 1); ++z) {
+      solid[z] = c != 0;
+      colour[z] = c;
+    }
+  }
+};
+
+struct Fill {
+  int z0, z1;
+  uint32_t colour;
+};
+
+// Sequences that take a column through one, two and more colours and back,
+// each checked voxel by voxel after every call.
+const std::vector<std::vector<Fill>> fill_sequences = {
+    {{0, 9, 0x80100000u}, {10, 12, 0x80200000u}},                        // two colours, air stays colour 0
+    {{0, 63, 0x80100000u}, {5, 8, 0x80200000u}, {6, 7, 0x80300000u}},    // a third colour
+    {{0, 63, 0x80100000u}, {5, 8, 0x80200000u}, {0, 63, 0x80300000u}},   // covered whole again
+    {{0, 63, 0x80100000u}, {0, 40, 0x80200000u}, {41, 63, 0x80300000u}}, // the first colour gone
+    {{0, 63, 0x80100000u}, {5, 8, 0x80200000u}, {5, 8, 0x80100000u}},    // the second colour gone
+    {{0, 63, 0x80100000u}, {5, 8, 0x80200000u}, {20, 30, 0x80200000u}},  // the second colour grows
+    {{0, 63, 0x80100000u}, {3, 3, 0}, {9, 9, 0x80200000u}, {3, 9, 0x80300000u}, {0, 63, 0}},
+    {{0, 63, 0x80100000u}, {1, 1, 0x80200000u}, {2, 2, 0x80300000u}, {3, 3, 0x80400000u}, {1, 3, 0x80100000u}},
+};
+
+class FillSequenceTest : public testing::TestWithParam<std::vector<Fill>> {};
+
+TEST_P(FillSequenceTest, ReadsAsPlainCells) {
+  clear_map();
+  PlainColumn plain;
+  for (const Fill& f : GetParam()) {
+    test_map().fill_column(7, 9, f.z0, f.z1, f.colour);
+    plain.fill(f.z0, f.z1, f.colour);
+    bool one_colour = true;
+    for (int z = 0; z < MAP_HEIGHT; ++z) {
+      ASSERT_EQ(test_map().solid(7, 9, z), plain.solid[z]) << "z " << z;
+      ASSERT_EQ(test_map().colour(7, 9, z), plain.colour[z]) << "z " << z;
+      one_colour = one_colour && plain.colour[z] == plain.colour[0];
+    }
+    EXPECT_EQ(test_map().single_colour(7, 9), one_colour ? std::optional<uint32_t>(plain.colour[0]) : std::nullopt);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, FillSequenceTest, testing::ValuesIn(fill_sequences));
+
+TEST(MapColumns, SwapPaintAndCompareWholeColumns) {
+  clear_map();
+  test_map().fill_column(1, 2, 0, 5, 0x80100000u);
+  test_map().fill_column(1, 2, 3, 3, 0x80200000u);
+  test_map().fill_column(1, 2, 4, 4, 0x80300000u);
+  Map copy = test_map();
+  EXPECT_TRUE(copy == test_map());
+  copy.swap_columns(1, 2, 500, 300);
+  EXPECT_FALSE(copy == test_map());
+  EXPECT_EQ(copy.colour(500, 300, 4), 0x80300000u);
+  EXPECT_EQ(copy.top_solid(500, 300), 5);
+  EXPECT_EQ(copy.top_solid(1, 2), -1);
+  copy.swap_columns(1, 2, 500, 300);
+  EXPECT_TRUE(copy == test_map());
+  // Painting keeps which voxels are solid and gives them all one colour.
+  copy.paint_column(1, 2, 0x80400000u);
+  EXPECT_EQ(copy.solid_column(1, 2), 0x3fu);
+  EXPECT_EQ(copy.colour(1, 2, 63), 0x80400000u);
+  EXPECT_EQ(copy.single_colour(1, 2), 0x80400000u);
+  copy.clear();
+  EXPECT_TRUE(copy == Map());
+}
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST(VxlOutput, MissingFolderFailsBeforeTouchingTheMap) {
   EXPECT_FALSE(write_test_map(path.c_str(), &reason));
   EXPECT_EQ(reason, ENOENT);
   EXPECT_TRUE(names_in(dir.path()).empty());
-  EXPECT_EQ(test_map().solid_map()[map_index(7, 8, 0)], 1);  // still in generation order
+  EXPECT_EQ(test_map().solid(7, 8, 0), 1);  // still in generation order
 }
 
 TEST(VxlOutput, WriteErrorLeavesAnExistingFileUntouched) {

@@ -210,8 +210,8 @@ TEST(VxlWriter, LeavesTheMapAsItWas) {
   ASSERT_TRUE(write_test_map(dir.file("map.vxl").c_str()));
   for (int z = 0; z < MAP_HEIGHT; ++z) {
     const bool bottom = z <= 2;
-    EXPECT_EQ(test_map().solid_map()[map_index(5, 6, z)], bottom ? 1 : 0) << z;
-    EXPECT_EQ(test_map().color_map()[map_index(5, 6, z)], bottom ? 0x80010203u : 0u) << z;
+    EXPECT_EQ(test_map().solid(5, 6, z), bottom ? 1 : 0) << z;
+    EXPECT_EQ(test_map().colour(5, 6, z), bottom ? 0x80010203u : 0u) << z;
   }
 }
 

@@ -91,11 +91,12 @@ def test_unknown_keywords_are_refused_as_python_refuses_them():
 
 
 def test_running_out_of_memory_is_a_memory_error():
-    # Address space for the interpreter as it stands and little more: a map's 80 MiB cannot be had.
+    # Address space for the interpreter as it stands and hardly more: a map's
+    # fields and buffers cannot be had.
     script = textwrap.dedent("""
         import resource, zorv
         size = int(next(l for l in open("/proc/self/status") if l.startswith("VmSize")).split()[1]) * 1024
-        resource.setrlimit(resource.RLIMIT_AS, (size + (16 << 20),) * 2)
+        resource.setrlimit(resource.RLIMIT_AS, (size + (2 << 20),) * 2)
         for call in (zorv.generate_vxl, zorv.generate):
             try:
                 call(1, threads=1)

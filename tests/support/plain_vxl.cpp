@@ -5,7 +5,6 @@
 #include "support/test_support.h"
 
 using zorv::Map;
-using zorv::map_index;
 using zorv::MAP_COLUMNS;
 using zorv::MAP_HEIGHT;
 using zorv::MAP_SIZE_X;
@@ -61,15 +60,17 @@ int is_surface_voxel(const Map& map, int x, int y, int z) {
 }
 
 void flip_map_columns(Map& map) {
-  uint8_t* solid_map = map.solid_map();
-  uint32_t* color_map = map.color_map();
-  for (int column = 0; column < MAP_COLUMNS; ++column) {
-    const int base = column * MAP_HEIGHT;
-    for (int z = 0; z < MAP_HEIGHT / 2; ++z) {
-      std::swap(solid_map[base + z], solid_map[base + MAP_HEIGHT - 1 - z]);
-      std::swap(color_map[base + z], color_map[base + MAP_HEIGHT - 1 - z]);
+  for (int x = 0; x < MAP_SIZE_X; ++x)
+    for (int y = 0; y < MAP_SIZE_Y; ++y) {
+      uint64_t flipped = 0;
+      for (int z = 0; z < MAP_HEIGHT; ++z) flipped |= uint64_t{map.solid(x, y, z)} << (MAP_HEIGHT - 1 - z);
+      if (!map.single_colour(x, y)) {
+        uint32_t colours[MAP_HEIGHT];
+        for (int z = 0; z < MAP_HEIGHT; ++z) colours[z] = map.colour(x, y, MAP_HEIGHT - 1 - z);
+        for (int z = 0; z < MAP_HEIGHT; ++z) map.fill_column(x, y, z, z, colours[z]);
+      }
+      map.set_solid_column(x, y, flipped);
     }
-  }
 }
 
 std::vector<uint8_t> plain_vxl_bytes(Map& map) {

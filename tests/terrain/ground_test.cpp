@@ -24,7 +24,7 @@ TEST(BuildGroundColumns, SolidFromTheBottomUpToTheTruncatedHeight) {
     build_ground_columns(test_map(), test_fields());
     EXPECT_EQ(test_fields().ground_height[entry(300, 40)], c.ground) << "height " << c.height;
     for (int z = 0; z < MAP_HEIGHT; ++z)
-      ASSERT_EQ(test_map().solid_map()[map_index(300, 40, z)], z <= c.ground ? 1 : 0) << "height " << c.height << " z " << z;
+      ASSERT_EQ(test_map().solid(300, 40, z), z <= c.ground ? 1 : 0) << "height " << c.height << " z " << z;
   }
 }
 
@@ -34,7 +34,7 @@ void flat_land(float height, int ground) {
   std::fill_n(test_fields().ground_height, FIELD_SIZE, ground);
 }
 
-uint32_t colour_of(int x, int y) { return test_map().color_map()[map_index(x, y, 0)]; }
+uint32_t colour_of(int x, int y) { return test_map().colour(x, y, 0); }
 
 TEST(ColorGroundColumns, ColoursFromHeightSlopeAndLight) {
   struct Neighbour {
@@ -69,7 +69,7 @@ TEST(ColorGroundColumns, ColoursFromHeightSlopeAndLight) {
     for (const Neighbour& n : c.neighbours) test_fields().terrain_height[entry(n.x, n.y)] = n.height;
     color_ground_columns(test_map(), test_fields());
     EXPECT_EQ(colour_of(c.x, c.y), c.expected) << c.what;
-    for (int z = 1; z < MAP_HEIGHT; ++z) ASSERT_EQ(test_map().color_map()[map_index(c.x, c.y, z)], c.expected) << c.what;
+    for (int z = 1; z < MAP_HEIGHT; ++z) ASSERT_EQ(test_map().colour(c.x, c.y, z), c.expected) << c.what;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,18 +58,19 @@ TEST(TerrainStage, Seed1HeightsAfterEachStep) {
   for (size_t i = 0; i < SAMPLE_COLUMNS.size(); ++i) {
     const auto [x, y] = SAMPLE_COLUMNS[i];
     EXPECT_EQ(test_fields().ground_height[x * 512 + y], ground[i]) << "(" << x << ", " << y << ")";
-    EXPECT_EQ(test_map().color_map()[map_index(x, y, 0)], colours[i]) << "(" << x << ", " << y << ")";
+    EXPECT_EQ(test_map().colour(x, y, 0), colours[i]) << "(" << x << ", " << y << ")";
   }
 }
 
 TEST(TerrainStage, EveryColumnIsOneTerrainColour) {
   test_stream().rand_seed(1);
   generate_terrain(test_map(), test_stream(), test_fields());
-  for (int column = 0; column < MAP_COLUMNS; ++column) {
-    const uint32_t* words = test_map().color_map() + column * MAP_HEIGHT;
-    ASSERT_EQ(words[0] >> 24, 0x80u) << "column " << column;
-    for (int z = 1; z < MAP_HEIGHT; ++z) ASSERT_EQ(words[z], words[0]) << "column " << column;
-  }
+  for (int x = 0; x < MAP_SIZE_X; ++x)
+    for (int y = 0; y < MAP_SIZE_Y; ++y) {
+      const std::optional<uint32_t> colour = test_map().single_colour(x, y);
+      ASSERT_TRUE(colour) << "column " << x << ", " << y;
+      ASSERT_EQ(*colour >> 24, 0x80u) << "column " << x << ", " << y;
+    }
 }
 
 struct Terrain {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -64,6 +65,13 @@ std::vector<VoxelRun> tree(int px, int py, int g, int crown_base) {
   return runs;
 }
 
+long long solid_voxel_count(const Map& map) {
+  long long count = 0;
+  for (int x = 0; x < MAP_SIZE_X; ++x)
+    for (int y = 0; y < MAP_SIZE_Y; ++y) count += std::popcount(map.solid_column(x, y));
+  return count;
+}
+
 // The map holds exactly these runs: each voxel in them solid with its colour,
 // and no other solid voxel anywhere.
 void expect_map_holds_exactly(const std::vector<VoxelRun>& runs) {
@@ -71,10 +79,10 @@ void expect_map_holds_exactly(const std::vector<VoxelRun>& runs) {
   for (const VoxelRun& r : runs)
     for (int z = r.z0; z <= r.z1; ++z) {
       ++expected_solid;
-      EXPECT_EQ(test_map().solid_map()[map_index(r.x, r.y, z)], 1) << r.x << "," << r.y << "," << z;
-      EXPECT_EQ(test_map().color_map()[map_index(r.x, r.y, z)], r.colour) << r.x << "," << r.y << "," << z;
+      EXPECT_EQ(test_map().solid(r.x, r.y, z), 1) << r.x << "," << r.y << "," << z;
+      EXPECT_EQ(test_map().colour(r.x, r.y, z), r.colour) << r.x << "," << r.y << "," << z;
     }
-  EXPECT_EQ(std::count(test_map().solid_map(), test_map().solid_map() + MAP_CELLS, 1), expected_solid);
+  EXPECT_EQ(solid_voxel_count(test_map()), expected_solid);
 }
 
 // The largest float s with s * s < 0.35, and the next float.
@@ -210,7 +218,7 @@ bool block_has_plant(int x, int y, int g) {
   for (int px = x; px < x + 4; ++px)
     for (int py = y; py < y + 4; ++py)
       for (int z = g + 1; z < MAP_HEIGHT; ++z)
-        if (test_map().solid_map()[map_index(px, py, z)]) return true;
+        if (test_map().solid(px, py, z)) return true;
   return false;
 }
 
@@ -266,7 +274,7 @@ TEST(PlantVegetation, DrawsOnBarrenGroundFollowTheOutcomeTable) {
     test_stream().rand_seed(seed);
     plant_vegetation(test_map(), test_stream(), test_fields());
     EXPECT_EQ(test_stream().draws_since_seed(), expected) << seed;
-    EXPECT_EQ(std::count(test_map().solid_map(), test_map().solid_map() + MAP_CELLS, 1), 0) << seed;
+    EXPECT_EQ(solid_voxel_count(test_map()), 0) << seed;
   }
 }
 
@@ -305,7 +313,7 @@ TEST(PlantVegetation, EverythingStaysInsideTheMap) {
     for (int x = 0; x < MAP_SIZE_X; ++x)
       for (int y = 0; y < MAP_SIZE_Y; ++y)
         for (int z = 0; z < MAP_HEIGHT; ++z)
-          if (test_map().solid_map()[map_index(x, y, z)]) {
+          if (test_map().solid(x, y, z)) {
             low_xy = std::min({low_xy, x, y});
             high_xy = std::max({high_xy, x, y});
             low_z = std::min(low_z, z);

@@ -22,11 +22,11 @@ void expect_map_matches_arrays(const VxlMap& map) {
       const int column = map.column_index(x, y);
       for (int z = 0; z < MAP_HEIGHT; ++z) {
         const bool solid = (map.solid[column] >> z) & 1;
-        wrong_solid += solid != (test_map().solid_map()[map_index(x, y, z)] != 0);
+        wrong_solid += solid != (test_map().solid(x, y, z) != 0);
         const bool exposed = is_surface_voxel(test_map(), x, y, z);
         wrong_coloured += map.has_colour(column, z) != exposed;
         if (exposed && map.has_colour(column, z))
-          wrong_colour += map.colour_at(column, z) != test_map().color_map()[map_index(x, y, z)];
+          wrong_colour += map.colour_at(column, z) != test_map().colour(x, y, z);
       }
     }
   flip_map_columns();

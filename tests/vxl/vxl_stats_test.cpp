@@ -24,12 +24,12 @@ TEST(VxlStats, FixtureFiguresMatchTheArrays) {
     for (int y = 0; y < MAP_SIZE_Y; ++y) {
       int top = -1;
       for (int z = 0; z < MAP_HEIGHT; ++z) {
-        if (!test_map().solid_map()[map_index(x, y, z)]) continue;
+        if (!test_map().solid(x, y, z)) continue;
         ++solid;
         if (top < 0) top = z;
         if (is_surface_voxel(test_map(), x, y, z)) {
           ++exposed;
-          distinct.insert(test_map().color_map()[map_index(x, y, z)]);
+          distinct.insert(test_map().colour(x, y, z));
         }
       }
       if (top < 0)

@@ -1,7 +1,9 @@
 // Times the map maker against native zorvgen on one thread, side by side:
-//   node bench-page.mjs SITE_FOLDER ZORVGEN [ROUNDS]
+//   node bench-page.mjs SITE_FOLDER ZORVGEN [ROUNDS [GENERATION_MS]]
 // Each round makes seed 1 once with zorvgen (OMP_NUM_THREADS=1, the whole
-// process with its file written to a scratch folder) and once in the page
+// process with its file written to a scratch folder), once with the same call
+// the page makes in a native process (GENERATION_MS, bench/generation_ms.cpp:
+// like with like) and once in the page
 // (zorv_generate_vxl_with inside the worker, as the page reports it), then opens
 // the shared link ?seed=1 in a fresh browser context (nothing cached) and
 // measures navigation to the first map shown. Prints medians and sizes.
@@ -13,7 +15,7 @@ import { gzipSync } from 'node:zlib';
 import { waitForOutcome, withBrowser } from './browser.mjs';
 import { serve } from './serve.mjs';
 
-const [site, zorvgen, roundsText = '11'] = process.argv.slice(2);
+const [site, zorvgen, roundsText = '11', generationMs] = process.argv.slice(2);
 const rounds = Number(roundsText);
 const scratch = mkdtempSync(join(existsShm() ? '/dev/shm' : tmpdir(), 'zorv-web-bench-'));
 
@@ -31,6 +33,11 @@ function nativeRunMs() {
   const started = process.hrtime.bigint();
   execFileSync(zorvgen, ['-s', '1', '-o', join(scratch, 'map.vxl')], { env: { ...process.env, OMP_NUM_THREADS: '1' }, stdio: 'ignore' });
   return Number(process.hrtime.bigint() - started) / 1e6;
+}
+
+function nativeCallMs() {
+  const output = execFileSync(generationMs, ['1'], { env: { ...process.env, OMP_NUM_THREADS: '1' } });
+  return Number(output.toString().trim());
 }
 
 async function pageGenerationMs(page) {
@@ -51,6 +58,7 @@ async function sharedLinkMs(browser, url) {
 const server = await serve(site);
 const link = `${server.base}/?seed=1`;
 const native = [];
+const nativeCall = [];
 const browserMs = [];
 const linkMs = [];
 await withBrowser(async (browser) => {
@@ -60,6 +68,7 @@ await withBrowser(async (browser) => {
   nativeRunMs();
   for (let round = 0; round < rounds; ++round) {
     native.push(nativeRunMs());
+    if (generationMs) nativeCall.push(nativeCallMs());
     browserMs.push(await pageGenerationMs(page));
     linkMs.push(await sharedLinkMs(browser, link));
   }
@@ -74,6 +83,10 @@ console.log(`rounds: ${rounds} (medians, measured alternately in one run)`);
 console.log(`native zorvgen -s 1, OMP_NUM_THREADS=1, whole process: ${median(native).toFixed(0)} ms`);
 console.log(`page, zorv_generate_vxl_with in the worker:             ${median(browserMs).toFixed(0)} ms`);
 console.log(`ratio page / native:                                    ${(median(browserMs) / median(native)).toFixed(2)}`);
+if (generationMs) {
+  console.log(`native zorv_generate_vxl_with in process, 1 thread:     ${median(nativeCall).toFixed(0)} ms`);
+  console.log(`ratio page / native call (like with like):              ${(median(browserMs) / median(nativeCall)).toFixed(2)}`);
+}
 console.log(`shared link ?seed=1, fresh context, navigation to first map shown: ${median(linkMs).toFixed(0)} ms`);
 for (const name of files) console.log(`  ${name.padEnd(11)} ${String(size(name)).padStart(8)} bytes, ${String(gzipped(name)).padStart(7)} gzipped`);
 const module = size('zorv.wasm') + size('zorv.js');
