@@ -289,6 +289,8 @@ std::uint64_t write_thumbnails(const GallerySection& section, const std::string&
   SeedPictureSettings pictures;
   pictures.options = section.settings;
   pictures.tile = 162;  // 160 pixels inside the frame
+  pictures.view.view = View::height;  // heights and water show at a glance
+  pictures.view.legend = false;
   BatchSettings batch;
   batch.command = "atlas gallery";
   batch.unit = "thumbnails";
