@@ -10,7 +10,8 @@
 #if __has_include("generator/run.h")
 #include "bench_state.h"
 #include "fort/fort.h"
-#include "threads/threads.h"
+#include "threads/executable_threads.h"
+#include "threads/thread_count.h"
 #include "vegetation/vegetation.h"
 
 namespace stages {

@@ -6,7 +6,7 @@
 // which skips all of it.
 #include <benchmark/benchmark.h>
 
-#include "threads/threads.h"
+#include "threads/thread_count.h"
 #include "threads/worker_threads.h"
 
 using namespace zorv;

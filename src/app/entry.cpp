@@ -15,7 +15,8 @@
 #include "app/standard_output.h"
 #include "interrupt/interrupts.h"
 #include "text/printable_name.h"
-#include "threads/threads.h"
+#include "threads/executable_threads.h"
+#include "threads/thread_count.h"
 #include "zorv/generator.hpp"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "app/entry.h"
-#include "threads/threads.h"
+#include "threads/executable_threads.h"
 
 int main(int argc, char** argv) {
   zorv::restart_with_passive_waits(argv);

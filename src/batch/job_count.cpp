@@ -1,5 +1,5 @@
 #include "batch/batch.h"
-#include "threads/threads.h"
+#include "threads/thread_count.h"
 
 namespace zorv {
 

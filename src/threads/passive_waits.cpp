@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-#include "threads/threads.h"
+#include "threads/executable_threads.h"
+#include "threads/thread_count.h"
 
 namespace zorv {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "threads/threads.h"
+#include "threads/executable_threads.h"
 #include "threads/worker_threads.h"
 
 namespace zorv {

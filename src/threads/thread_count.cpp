@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "threads/threads.h"
+#include "threads/thread_count.h"
 
 namespace zorv {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <mutex>
 
-#include "threads/threads.h"
+#include "threads/thread_count.h"
 #endif
 
 namespace zorv {

@@ -1,7 +1,7 @@
 #include <csignal>
 
 #include "interrupt/interrupts.h"
-#include "threads/threads.h"
+#include "threads/executable_threads.h"
 #include "tool/tool.h"
 
 int main(int argc, char** argv) {

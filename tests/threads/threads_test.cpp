@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "threads/threads.h"
+#include "threads/executable_threads.h"
+#include "threads/thread_count.h"
 #include "threads/worker_threads.h"
 
 namespace {

@@ -1,4 +1,9 @@
-// How many threads a run's parallel loops use, and where the executables put them.
+// How many threads a run's parallel loops use: the library's own calls. Every
+// generate_into (and encode) with threads other than 1 counts the threads it
+// can make before its first loop (WorkerThreads: N - 1 threads made and joined
+// with 80 MiB of address space kept free, under a process-wide lock), and with
+// threads = 0 first reads /proc/loadavg; bench/threads_bench measures it (about
+// 13 us for the count, 0.1 to 1 ms for the probe and team).
 #pragma once
 
 #include <cstddef>
@@ -29,20 +34,5 @@ int thread_count_for(int allowed_cpus, int online_cpus, int other_running_tasks,
 // one (under a memory limit, for instance), so the count is found out first,
 // by making and joining them.
 int creatable_thread_count(int wanted, std::size_t headroom_bytes = std::size_t(16) << 20);
-
-// For executables only, before the first parallel loop: makes `count` the
-// parallel loops' thread count (omp_set_num_threads), starts the workers and
-// keeps each on the CPU the kernel first gave it, where no other thread of
-// this process is already; the calling thread itself is never bound. Binds nothing when the user
-// said how to place threads (OMP_NUM_THREADS, OMP_PROC_BIND, OMP_PLACES,
-// GOMP_CPU_AFFINITY) or the process may use a single CPU.
-void place_worker_threads(int count);
-
-// For executables only, first thing in main: unless the user chose a wait
-// policy (OMP_WAIT_POLICY, GOMP_SPINCOUNT) or the run will use one thread, runs the program again from its
-// start with OMP_WAIT_POLICY=passive, so that threads waiting for a parallel
-// loop sleep instead of spinning on a core other work or a late worker needs.
-// Returns only when nothing was to be done or the restart failed.
-void restart_with_passive_waits(char** argv);
 
 }  // namespace zorv
