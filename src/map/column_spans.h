@@ -20,6 +20,16 @@ inline int first_set_from(uint64_t bits, int from) {
 
 }  // namespace spans
 
+// The voxels of a column (bit z for file z, 0 the top layer) whose colour the
+// file stores: the solid ones with an air neighbour among the four beside
+// them (their columns' masks; outside the map pass all bits set) and the ones
+// above and below (the map's top and bottom count as solid).
+inline uint64_t exposed_voxels(uint64_t solid, uint64_t west, uint64_t east, uint64_t north, uint64_t south) {
+  const uint64_t above = (solid << 1) | 1;                    // the voxel at z - 1
+  const uint64_t below = (solid >> 1) | (uint64_t{1} << 63);  // the voxel at z + 1
+  return solid & ~(west & east & north & south & above & below);
+}
+
 // Cuts one column, given as masks with bit z for file z (0 is the top layer):
 // its solid voxels, and those of them whose colour the file stores. Each
 // span is the air run, the stored top run, the hidden run, and the stored run

@@ -57,12 +57,8 @@ uint64_t neighbour_mask(const uint64_t* masks, int x, int y) {
 }
 
 uint64_t exposed_mask(const uint64_t* masks, int x, int y) {
-  const uint64_t solid = masks[record_of(x, y)];
-  const uint64_t above = (solid << 1) | 1;                    // the voxel at z - 1
-  const uint64_t below = (solid >> 1) | (uint64_t{1} << 63);  // the voxel at z + 1
-  const uint64_t covered = neighbour_mask(masks, x - 1, y) & neighbour_mask(masks, x + 1, y) &
-                           neighbour_mask(masks, x, y - 1) & neighbour_mask(masks, x, y + 1) & above & below;
-  return solid & ~covered;
+  return exposed_voxels(masks[record_of(x, y)], neighbour_mask(masks, x - 1, y), neighbour_mask(masks, x + 1, y),
+                        neighbour_mask(masks, x, y - 1), neighbour_mask(masks, x, y + 1));
 }
 
 // Counts the bytes of a record without writing them.

@@ -67,12 +67,8 @@ uint64_t vxl_exposed_voxels(const VxlMap& map, int x, int y) {
     if (nx < 0 || nx >= map.size_x || ny < 0 || ny >= map.size_y) return ALL;
     return map.solid[map.column_index(nx, ny)];
   };
-  const uint64_t solid = map.solid[map.column_index(x, y)];
-  const uint64_t above = (solid << 1) | 1;           // the voxel at z - 1
-  const uint64_t below = (solid >> 1) | (1ull << 63);  // the voxel at z + 1
-  const uint64_t covered =
-      solid_at(x - 1, y) & solid_at(x + 1, y) & solid_at(x, y - 1) & solid_at(x, y + 1) & above & below;
-  return solid & ~covered;
+  return exposed_voxels(map.solid[map.column_index(x, y)], solid_at(x - 1, y), solid_at(x + 1, y),
+                        solid_at(x, y - 1), solid_at(x, y + 1));
 }
 
 VxlMap vxl_empty_map(int size_x, int size_y) {

@@ -780,9 +780,11 @@ struct LimitedBatch {
 
 class BatchUnderAMemoryLimit : public BatchCommands, public testing::WithParamInterface<LimitedBatch> {
  protected:
+  // One malloc arena: the arenas of job threads that left stay mapped, and
+  // would count against the limit by how the threads happened to run.
   ToolRun limited(const std::vector<std::string>& words, int kibibytes) {
-    std::vector<std::string> shell{"-c", "ulimit -v " + std::to_string(kibibytes) + "; exec \"$0\" \"$@\"",
-                                   ZORVTOOL_PATH};
+    std::vector<std::string> shell{
+        "-c", "ulimit -v " + std::to_string(kibibytes) + "; MALLOC_ARENA_MAX=1 exec \"$0\" \"$@\"", ZORVTOOL_PATH};
     shell.insert(shell.end(), words.begin(), words.end());
     return finish(start("/bin/sh", shell));
   }
@@ -818,9 +820,9 @@ TEST_P(BatchUnderAMemoryLimit, DropsJobsAndMakesEverySeed) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, BatchUnderAMemoryLimit,
     testing::Values(
-        LimitedBatch{"generate", {"generate", "1-6", "-o", "out/{seed}.vxl", "--txt", "-j", "4", "-q"}, 80000},
-        LimitedBatch{"survey", {"survey", "1-6", "-j", "4", "-q"}, 80000},
-        LimitedBatch{"sheet", {"sheet", "--seeds", "1-6", "--tile", "48", "-o", "out/s.png", "-j", "4", "-q"}, 120000}),
+        LimitedBatch{"generate", {"generate", "1-6", "-o", "out/{seed}.vxl", "--txt", "-j", "4", "-q"}, 90000},
+        LimitedBatch{"survey", {"survey", "1-6", "-j", "4", "-q"}, 90000},
+        LimitedBatch{"sheet", {"sheet", "--seeds", "1-6", "--tile", "48", "-o", "out/s.png", "-j", "4", "-q"}, 90000}),
     [](const testing::TestParamInfo<LimitedBatch>& info) { return std::string(info.param.name); });
 
 }  // namespace
