@@ -30,9 +30,10 @@ add_custom_target(changelog ALL DEPENDS ${ZORV_CHANGELOG}.gz)
 install(FILES ${ZORV_CHANGELOG}.gz ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 # Dependencies dpkg-shlibdeps cannot see in the executables (data files they
-# open, programs they run), comma-separated; the libraries they link it
+# open, such as the label font, or programs they run), comma-separated; the
+# libraries they link it
 # finds itself.
-set(ZORV_DEB_EXTRA_DEPENDS "" CACHE STRING "Debian packages the package needs beyond its shared libraries")
+set(ZORV_DEB_EXTRA_DEPENDS "fonts-dejavu-core" CACHE STRING "Debian packages the package needs beyond its shared libraries")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zorvgen)
