@@ -31,8 +31,7 @@ install(FILES ${ZORV_CHANGELOG}.gz ${PROJECT_SOURCE_DIR}/README.md DESTINATION $
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 # Dependencies dpkg-shlibdeps cannot see in the executables (data files they
 # open, such as the label font, or programs they run), comma-separated; the
-# libraries they link it
-# finds itself.
+# libraries they link it finds itself.
 set(ZORV_DEB_EXTRA_DEPENDS "fonts-dejavu-core" CACHE STRING "Debian packages the package needs beyond its shared libraries")
 
 set(CPACK_GENERATOR DEB)
