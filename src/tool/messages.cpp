@@ -30,23 +30,6 @@ int report_usage_error(const std::string& command, const std::string& message) {
   return EXIT_USAGE;
 }
 
-std::string json_string(const std::string& text) {
-  std::string quoted = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", c);
-      quoted += escape;
-    } else {
-      quoted += static_cast<char>(c);
-    }
-  }
-  return quoted + "\"";
-}
-
 namespace {
 
 // True when standard output is a pipe or socket whose reader has gone: a

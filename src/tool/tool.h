@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "text/json_string.h"
 #include "tool/command_line.h"
 #include "vxl/vxl.h"
 #include "zorv/generator.hpp"
@@ -100,8 +101,6 @@ bool load_map_bytes(const std::string& path, VxlMap& map, std::vector<uint8_t>& 
 // name ending in .vxl (any case) or holding a '/'.
 bool names_map_file(const std::string& word);
 
-// Text as a JSON string, quotes included.
-std::string json_string(const std::string& text);
 // A reader of standard output that went away (head, a closed pager) is no
 // error: the program stops at once, quietly, with the status a shell shows for
 // a program that SIGPIPE killed.
