@@ -1,5 +1,6 @@
 #include <png.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 
@@ -13,15 +14,10 @@ namespace {
 constexpr int IMAGE_SIDE = 512;
 constexpr int TOP_HEIGHT = VXL_HEIGHT - 1;
 
-// File z of the column's top solid voxel, or -1.
-int top_voxel(const VxlMap& map, int column) {
-  const uint64_t solid = map.solid[column];
-  return solid ? std::countr_zero(solid) : -1;
-}
-
+// A heightmap has no value for a column without a solid voxel: it is written
+// as the bottom layer's height, 0.
 int column_height(const VxlMap& map, int column) {
-  const int top = top_voxel(map, column);
-  return top < 0 ? 0 : TOP_HEIGHT - top;
+  return std::max(0, vxl_column_height(map, column % map.size_x, column / map.size_x));
 }
 
 struct Pixel {
@@ -99,8 +95,8 @@ std::vector<uint8_t> colour_map_png(const VxlMap& map) {
   PngImage image{map.size_x, map.size_y, 8, PNG_COLOR_TYPE_RGB, {}};
   image.samples.resize(size_t(map.columns()) * 3);
   for (int column = 0; column < map.columns(); ++column) {
-    const int top = top_voxel(map, column);
-    const uint32_t rgb = top < 0 ? 0 : vxl_filled_colour(map, column, top);
+    const int height = vxl_column_height(map, column % map.size_x, column / map.size_x);
+    const uint32_t rgb = height < 0 ? 0 : vxl_filled_colour(map, column, TOP_HEIGHT - height);  // file z of the top
     uint8_t* pixel = &image.samples[3 * size_t(column)];
     pixel[0] = uint8_t(rgb >> 16), pixel[1] = uint8_t(rgb >> 8), pixel[2] = uint8_t(rgb);
   }

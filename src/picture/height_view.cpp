@@ -50,7 +50,7 @@ Picture render_height_view(const VxlMap& map) {
   picture.rgb.assign(size_t(picture.width) * size_t(picture.height) * 3, 0);
   for (int y = 0; y < map.size_y; ++y)
     for (int x = 0; x < map.size_x; ++x) {
-      const int height = column_height(map, x, y);
+      const int height = vxl_column_height(map, x, y);
       if (height < 0) continue;  // nothing solid: left black
       uint8_t* pixel = &picture.rgb[(size_t(y) * size_t(picture.width) + size_t(x)) * 3];
       // Water lies flat: only land is shaded.

@@ -6,15 +6,10 @@
 
 namespace zorv {
 
-int column_height(const VxlMap& map, int x, int y) {
-  const uint64_t solid = map.solid[map.column_index(x, y)];
-  return solid ? VXL_HEIGHT - 1 - std::countr_zero(solid) : -1;
-}
-
 double hill_light(const VxlMap& map, int x, int y, int height) {
   const auto height_at = [&](int nx, int ny) {
     if (nx < 0 || ny < 0 || nx >= map.size_x || ny >= map.size_y) return height;
-    const int h = column_height(map, nx, ny);
+    const int h = vxl_column_height(map, nx, ny);
     return h < 0 ? 0 : h;
   };
   const double dz_dx = (height_at(x + 1, y) - height_at(x - 1, y)) / 2.0;

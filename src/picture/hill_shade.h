@@ -5,9 +5,6 @@
 
 namespace zorv {
 
-// Height above the bottom layer of the column's topmost solid voxel; -1 if it has none.
-int column_height(const VxlMap& map, int x, int y);
-
 // The light on the column's top from its slope (the heights of its four
 // neighbours), lit from the top left (low x, low y) at 45 degrees: 1 on flat
 // ground, more on slopes facing the light, less (down to 0.35) facing away.

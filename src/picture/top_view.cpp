@@ -21,7 +21,7 @@ Picture render_top_view(const VxlMap& map) {
   picture.rgb.assign(size_t(picture.width) * size_t(picture.height) * 3, 0);
   for (int y = 0; y < map.size_y; ++y) {
     for (int x = 0; x < map.size_x; ++x) {
-      const int height = column_height(map, x, y);
+      const int height = vxl_column_height(map, x, y);
       if (height < 0) continue;  // nothing solid: left black
       const int column = map.column_index(x, y);
       const int top = VXL_HEIGHT - 1 - height;

@@ -9,10 +9,8 @@ namespace zorv {
 
 namespace {
 
-int top_height(const VxlMap& map, int x, int y) {
-  const uint64_t solid = map.solid[map.column_index(x, y)];
-  return solid ? VXL_HEIGHT - 1 - std::countr_zero(solid) : 0;
-}
+// A column without a solid voxel counts as the bottom layer's height here.
+int top_height(const VxlMap& map, int x, int y) { return std::max(0, vxl_column_height(map, x, y)); }
 
 double region_mean(const VxlMap& map, const Rect& area) {
   std::uint64_t sum = 0, columns = 0;

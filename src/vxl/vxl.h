@@ -88,6 +88,11 @@ uint32_t vxl_filled_colour(const VxlMap& map, int column, int z);
 // map (beyond the sides, above the top layer, below the bottom) count as solid.
 uint64_t vxl_exposed_voxels(const VxlMap& map, int x, int y);
 
+// The height above the bottom layer of the column's top solid voxel (0 for
+// the bottom layer, 63 for the top one), or -1 for a column with no solid
+// voxel: the one meaning every picture, export and survey starts from.
+int vxl_column_height(const VxlMap& map, int x, int y);
+
 // An empty map (all air, no colours) of the given size, for building maps in code.
 VxlMap vxl_empty_map(int size_x, int size_y);
 // Replaces one column: solid voxels, and the colours of the coloured ones in ascending z.

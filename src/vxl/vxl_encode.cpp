@@ -71,6 +71,11 @@ uint64_t vxl_exposed_voxels(const VxlMap& map, int x, int y) {
                         solid_at(x, y - 1), solid_at(x, y + 1));
 }
 
+int vxl_column_height(const VxlMap& map, int x, int y) {
+  const uint64_t solid = map.solid[map.column_index(x, y)];
+  return solid ? VXL_HEIGHT - 1 - std::countr_zero(solid) : -1;
+}
+
 VxlMap vxl_empty_map(int size_x, int size_y) {
   VxlMap map;
   map.size_x = size_x;

@@ -49,6 +49,20 @@ TEST(VxlStats, FixtureFiguresMatchTheArrays) {
   EXPECT_EQ(stats.spans, 262144u + 68u + 36u + 5u + 5u + 2u);
 }
 
+// One meaning of a column's height for every reader: the top solid voxel's
+// height above the bottom layer, -1 for a column with none (a heightmap
+// writes that as 0, as it has no value for it).
+TEST(ColumnHeight, IsTheTopSolidVoxelOrMinusOneForNone) {
+  VxlMap map = vxl_empty_map(4, 1);
+  map.solid[1] = uint64_t{1} << 63;                          // file z 63: the bottom layer
+  map.solid[2] = (uint64_t{1} << 63) | (uint64_t{1} << 40);  // a voxel at height 23 over it
+  map.solid[3] = 1;                                          // the top layer
+  EXPECT_EQ(vxl_column_height(map, 0, 0), -1);
+  EXPECT_EQ(vxl_column_height(map, 1, 0), 0);
+  EXPECT_EQ(vxl_column_height(map, 2, 0), 23);
+  EXPECT_EQ(vxl_column_height(map, 3, 0), 63);
+}
+
 }  // namespace
 
 }  // namespace zorv
