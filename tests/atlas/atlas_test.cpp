@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,8 +14,6 @@
 #include "atlas/atlas.h"
 #include "atlas/gallery.h"
 #include "support/test_support.h"
-
-extern char** environ;
 
 namespace {
 
@@ -64,26 +61,14 @@ class AtlasCommands : public ::testing::Test {
   std::string path(const std::string& name) const { return dir_.file(name); }
 
   pid_t start(const std::vector<std::string>& words) {
-    std::vector<std::string> argv_words{ZORVTOOL_PATH};
-    argv_words.insert(argv_words.end(), words.begin(), words.end());
-    std::vector<char*> argv;
-    for (std::string& word : argv_words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, path("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, ZORVTOOL_PATH, &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = spawn_capturing(ZORVTOOL_PATH, words, path("stdout"), path("stderr"));
+    EXPECT_GE(pid, 0) << ZORVTOOL_PATH;
     return pid;
   }
 
   ToolRun finish(pid_t pid) {
     ToolRun result;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.status = wait_for_status(pid);
     result.out = read_text(path("stdout"));
     result.err = read_text(path("stderr"));
     return result;

@@ -6,7 +6,6 @@
 #include <png.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,8 +26,6 @@
 #include "zorv/layout.hpp"
 #include "zorv/zorv.hpp"
 
-extern char** environ;
-
 namespace {
 
 using namespace zorv;
@@ -43,26 +40,14 @@ class BatchCommands : public ::testing::Test {
   std::string path(const std::string& name) const { return dir_.file(name); }
 
   pid_t start(const char* program, const std::vector<std::string>& words) {
-    std::vector<std::string> argv_words{program};
-    argv_words.insert(argv_words.end(), words.begin(), words.end());
-    std::vector<char*> argv;
-    for (std::string& word : argv_words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, path("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = spawn_capturing(program, words, path("stdout"), path("stderr"));
+    EXPECT_GE(pid, 0) << program;
     return pid;
   }
 
   ToolRun finish(pid_t pid) {
     ToolRun result;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.status = wait_for_status(pid);
     result.out = read_text(path("stdout"));
     result.err = read_text(path("stderr"));
     return result;

@@ -44,6 +44,14 @@ std::string case_name(std::string_view description);
 // Every voxel of test_map() air with colour 0, as a new map starts.
 void clear_map();
 
+// Starts program with words as its arguments (argv[0] is program), standard
+// output and error written to the two files; the process's id, -1 on failure.
+// Spawned, not forked, so that a test with threads may call it.
+int spawn_capturing(const std::string& program, const std::vector<std::string>& words, const std::string& out_path,
+                    const std::string& err_path);
+// Waits for the process: its exit status, or 128 + the signal that ended it.
+int wait_for_status(int pid);
+
 // A fresh folder under the system's temporary folder, removed by the destructor.
 class TempDir {
  public:
