@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <mutex>
 
 #include "threads/thread_count.h"
@@ -21,9 +22,10 @@ namespace {
 std::mutex team_start_lock;
 
 // What must stay free beside the probed threads: the run's own allocations,
-// and a malloc arena (64 MiB of address space) that another calling thread's
-// first allocation may map while this one starts its threads.
-constexpr std::size_t TEAM_HEADROOM = std::size_t(80) << 20;
+// and a malloc arena that another calling thread's first allocation may map
+// while this one starts its threads (128 MiB of address space for a moment,
+// trimmed to 64 MiB).
+constexpr std::size_t TEAM_HEADROOM = std::size_t(160) << 20;
 // What the caller alone needs beyond its own allocations: the runtime's
 // bookkeeping for the thread, which it cannot do without.
 constexpr std::size_t CALLER_HEADROOM = std::size_t(1) << 20;
@@ -54,9 +56,12 @@ WorkerThreads::WorkerThreads(int share) {
   if (count_ != previous_) omp_set_num_threads(count_);
   // Started here, under the lock, right after they were counted: the loops
   // that follow with the same count reuse these threads and make none.
+  // Each worker also takes its malloc arena now: a thread's first allocation
+  // maps one (128 MiB of address space for a moment, 64 MiB kept), and made
+  // later, outside the lock, it could take the room another caller counted on.
   if (count_ > 1) {
 #pragma omp parallel num_threads(count_)
-    {}
+    std::free(std::malloc(1));
   }
 }
 

@@ -21,8 +21,11 @@ struct LimitedRun {
 
 LimitedRun run_limited(int kibibytes, int callers) {
   TempDir folder;
-  const std::string command = "ulimit -v " + std::to_string(kibibytes) + "; exec '" MEMORY_LIMIT_CALLER "' " +
-                              std::to_string(callers) + " >'" + folder.file("out") + "' 2>&1";
+  // Four threads per call whatever the machine's cores and load, so that
+  // every run starts teams, several callers' at once.
+  const std::string command = "ulimit -v " + std::to_string(kibibytes) +
+                              "; OMP_NUM_THREADS=4 exec '" MEMORY_LIMIT_CALLER "' " + std::to_string(callers) + " >'" +
+                              folder.file("out") + "' 2>&1";
   LimitedRun run;
   run.status = std::system(command.c_str());
   run.out = read_text(folder.file("out"));
@@ -68,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(Library, MemoryLimit,
                                          Limit{2000000, 1}, Limit{150000, 8}, Limit{400000, 8}, Limit{800000, 8},
                                          Limit{2000000, 8}),
                          [](const testing::TestParamInfo<Limit>& info) {
-                           return std::to_string(info.param.kibibytes) + "_kib_" +
-                                  std::to_string(info.param.callers) + "_callers";
+                           return std::to_string(info.param.kibibytes) + "_kib_" + std::to_string(info.param.callers) +
+                                  "_callers";
                          });
 
 // The limits above reach both outcomes: one where calls succeed, one where some say ENOMEM.
