@@ -15,9 +15,15 @@
 
 namespace zorv {
 
-// The jobs a batch runs at once unless told otherwise: the CPUs this process
-// may use that other work leaves free (as the generator counts its threads).
-int default_job_count();
+// A batch told no job count starts a job thread per CPU this process may use
+// and lets as many work at once as the load leaves CPUs free, read again
+// before each piece of work; OMP_NUM_THREADS, when it holds a count, fixes the
+// count instead (as it fixes the generator's threads).
+struct DefaultJobs {
+  int threads;
+  bool follow_load;
+};
+DefaultJobs default_jobs();
 
 // The most jobs a batch runs at once (--jobs), each writing one file at a time.
 inline constexpr int MOST_BATCH_JOBS = 1024;
@@ -41,7 +47,7 @@ using SeedWorker = std::function<SeedOutcome(std::uint64_t index, std::int32_t s
 struct BatchSettings {
   std::string command;    // for messages: "zorvtool COMMAND: ..."
   const char* unit = "maps";  // what the progress counts
-  int jobs = 0;           // 0: default_job_count()
+  int jobs = 0;           // 0: default_jobs()
   bool quiet = false;     // no progress (errors are still reported)
   std::FILE* output = nullptr;  // where the outputs go, in the list's order
   // Pieces of work per seed, one after another in the output (survey's sweeps):

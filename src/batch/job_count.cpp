@@ -1,10 +1,13 @@
+#include <cstdlib>
+
 #include "batch/batch.h"
 #include "threads/thread_count.h"
 
 namespace zorv {
 
-// Jobs follow the rule of the generator's own thread count: the CPUs this
-// process may use that other work leaves free.
-int default_job_count() { return automatic_thread_count(); }
+DefaultJobs default_jobs() {
+  if (const int asked = asked_thread_count()) return {asked, false};
+  return {allowed_cpu_count(), true};
+}
 
 }  // namespace zorv

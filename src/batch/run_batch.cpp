@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <new>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batch/batch.h"
+#include "batch/job_gate.h"
 #include "batch/progress.h"
 
 namespace zorv {
@@ -20,7 +21,9 @@ namespace {
 class BatchState {
  public:
   BatchState(const SeedList& seeds, const BatchSettings& settings)
-      : seeds_(seeds), settings_(settings), total_(seeds.size() * settings.runs_per_seed),
+      : seeds_(seeds),
+        settings_(settings),
+        total_(seeds.size() * settings.runs_per_seed),
         progress_(settings.command, settings.unit, total_, Progress::style_for_standard_error(settings.quiet)) {
     summary_.total = total_;
     if (settings.outputs_unit) progress_.set_note(std::string("0 ") + settings.outputs_unit);
@@ -154,8 +157,7 @@ class BatchState {
       if (settings_.output_limit && summary_.outputs >= settings_.output_limit) limit_reached_.store(true);
       if (!settings_.output) continue;
       errno = 0;
-      if (std::fwrite(it->second.data(), 1, it->second.size(), settings_.output) != it->second.size())
-        output_failed();
+      if (std::fwrite(it->second.data(), 1, it->second.size(), settings_.output) != it->second.size()) output_failed();
       // Each output as soon as its turn comes, for a reader waiting on a pipe.
       if (settings_.output_limit || settings_.outputs_unit) std::fflush(settings_.output);
     }
@@ -190,37 +192,53 @@ class BatchState {
   int jobs_running_at_end_ = 0;
 };
 
-void run_job(BatchState& state, const std::function<SeedWorker()>& make_worker) {
-  SeedWorker worker = state.make_worker(make_worker);
-  if (!worker) return;
-  std::uint64_t index = 0;
-  while (state.next(index)) {
-    SeedOutcome outcome;
-    try {
-      outcome = worker(index, state.seed(index));
-    } catch (const std::bad_alloc&) {
-      outcome = SeedOutcome{};
-      outcome.error = std::make_error_code(std::errc::not_enough_memory).message();
-      outcome.out_of_memory = true;
-    }
-    if (outcome.out_of_memory && state.leave_for_lack_of_memory()) {
-      worker = nullptr;  // its memory goes back before another job tries the seed
-      state.give_back(index);
-      return;
-    }
-    // The last job tries once more after the jobs leaving at that moment have
-    // let go of their memory.
-    if (outcome.out_of_memory && state.wait_for_leaving_jobs()) {
-      try {
-        outcome = worker(index, state.seed(index));
-      } catch (const std::bad_alloc&) {
-        outcome = SeedOutcome{};
-        outcome.error = std::make_error_code(std::errc::not_enough_memory).message();
-      }
-    }
-    state.record(index, outcome);
+// A piece of work that ran out of memory, as the batch records it.
+SeedOutcome out_of_memory_outcome() {
+  SeedOutcome outcome;
+  outcome.error = std::make_error_code(std::errc::not_enough_memory).message();
+  outcome.out_of_memory = true;
+  return outcome;
+}
+
+SeedOutcome work_on(const SeedWorker& worker, BatchState& state, std::uint64_t index) {
+  try {
+    return worker(index, state.seed(index));
+  } catch (const std::bad_alloc&) {
+    return out_of_memory_outcome();
   }
-  state.job_finished();
+}
+
+// One piece of work inside the gate; false when the job is done with the batch.
+bool run_piece(BatchState& state, SeedWorker& worker, const std::function<SeedWorker()>& make_worker) {
+  if (!worker) worker = state.make_worker(make_worker);
+  if (!worker) return false;  // dropped: the others take its seeds
+  std::uint64_t index = 0;
+  if (!state.next(index)) {
+    state.job_finished();
+    return false;
+  }
+  SeedOutcome outcome = work_on(worker, state, index);
+  if (outcome.out_of_memory && state.leave_for_lack_of_memory()) {
+    worker = nullptr;  // its memory goes back before another job tries the seed
+    state.give_back(index);
+    return false;
+  }
+  // The last job tries once more after the jobs leaving at that moment have
+  // let go of their memory.
+  if (outcome.out_of_memory && state.wait_for_leaving_jobs()) {
+    outcome = work_on(worker, state, index);
+  }
+  state.record(index, outcome);
+  return true;
+}
+
+void run_job(BatchState& state, JobGate& gate, const std::function<SeedWorker()>& make_worker) {
+  SeedWorker worker;
+  for (bool more = true; more;) {
+    gate.enter([&] { worker = nullptr; });  // a job that waits holds no map
+    more = run_piece(state, worker, make_worker);
+    gate.leave();
+  }
 }
 
 }  // namespace
@@ -228,19 +246,22 @@ void run_job(BatchState& state, const std::function<SeedWorker()>& make_worker) 
 BatchSummary run_batch(const SeedList& seeds, const BatchSettings& settings,
                        const std::function<SeedWorker()>& make_worker) {
   BatchState state(seeds, settings);
-  const std::uint64_t wanted = settings.jobs > 0 ? settings.jobs : default_job_count();
+  const DefaultJobs automatic = default_jobs();
+  const bool follows_load = settings.jobs <= 0 && automatic.follow_load;
+  JobGate gate = follows_load ? load_following_gate() : JobGate();
+  const std::uint64_t wanted = settings.jobs > 0 ? settings.jobs : automatic.threads;
   const int jobs =
       static_cast<int>(std::max<std::uint64_t>(1, std::min(wanted, seeds.size() * settings.runs_per_seed)));
   state.jobs_asked(jobs);
   std::vector<std::thread> threads;
   for (int job = 1; job < jobs; ++job) {
     try {
-      threads.emplace_back(run_job, std::ref(state), std::cref(make_worker));
+      threads.emplace_back(run_job, std::ref(state), std::ref(gate), std::cref(make_worker));
     } catch (const std::system_error&) {
       state.job_dropped();  // fewer jobs than asked for: the ones running take every seed
     }
   }
-  run_job(state, make_worker);  // the calling thread is a job as well
+  run_job(state, gate, make_worker);  // the calling thread is a job as well
   for (std::thread& thread : threads) thread.join();
   return state.finish();
 }
@@ -249,11 +270,16 @@ std::string batch_summary_text(const BatchSummary& summary, const char* unit, co
   const std::uint64_t made = summary.done - summary.skipped;
   const std::string skipped = std::to_string(summary.skipped) + " skipped";
   std::string text = std::to_string(made) + " of " + std::to_string(summary.total) + " " + unit + " " + verb;
-  if (summary.stopped) text = "interrupted: " + text;
-  else if (summary.failed) text += ", " + std::to_string(summary.failed) + " failed";
-  else if (summary.output_failed) return "cannot write the output: " + std::string(std::strerror(summary.output_error));
-  else if (summary.skipped) return skipped + ", " + std::to_string(made) + " " + verb;
-  else return "";
+  if (summary.stopped)
+    text = "interrupted: " + text;
+  else if (summary.failed)
+    text += ", " + std::to_string(summary.failed) + " failed";
+  else if (summary.output_failed)
+    return "cannot write the output: " + std::string(std::strerror(summary.output_error));
+  else if (summary.skipped)
+    return skipped + ", " + std::to_string(made) + " " + verb;
+  else
+    return "";
   if (summary.skipped) text += ", " + skipped;
   return text;
 }

@@ -21,7 +21,6 @@ namespace {
 
 int online_cpu_count() { return std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)); }
 
-
 // The kernel's count of runnable tasks at this instant, the caller included:
 // the fourth field of /proc/loadavg ("running/total"), the same figure as
 // procs_running in /proc/stat, from a one-line file. 0 when unreadable.
@@ -62,6 +61,11 @@ int thread_count_for(int allowed_cpus, int online_cpus, int other_running_tasks,
     if (asked > 0) return asked;
   }
   return std::max(1, free_cpus_for(allowed_cpus, online_cpus, other_running_tasks));
+}
+
+int asked_thread_count() {
+  const char* text = std::getenv("OMP_NUM_THREADS");
+  return text ? leading_count(text) : 0;
 }
 
 int automatic_thread_count() {

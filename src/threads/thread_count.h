@@ -17,6 +17,8 @@ namespace zorv {
 int automatic_thread_count();
 // The CPUs this process may use.
 int allowed_cpu_count();
+// The count OMP_NUM_THREADS holds, 0 when it is unset or holds none.
+int asked_thread_count();
 // Of those, the ones other tasks leave free now, the caller's own included;
 // unlike automatic_thread_count, below 0 when more tasks run than there are
 // CPUs, whatever OMP_NUM_THREADS says.

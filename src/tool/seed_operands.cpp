@@ -26,10 +26,11 @@ bool read_seed_words(const std::vector<std::string>& words, SeedList& seeds, std
 CLI::Validator whole_number_from(int low, int high) {
   return CLI::Validator(
       [low, high](const std::string& text) -> std::string {
-        const bool digits = !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
+        const bool digits =
+            !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
         if (digits && std::stoi(text) >= low && std::stoi(text) <= high) return "";
-        return "must be a whole number from " + std::to_string(low) + " to " + std::to_string(high) + ", not '" +
-               text + "'";
+        return "must be a whole number from " + std::to_string(low) + " to " + std::to_string(high) + ", not '" + text +
+               "'";
       },
       "");
 }
@@ -44,7 +45,9 @@ CLI::Validator one_of_views() {
 }
 
 void add_jobs_option(CLI::App& command, int& jobs) {
-  command.add_option("-j,--jobs", jobs, "maps made at once (default: the CPUs this process may use that are free)")
+  command
+      .add_option("-j,--jobs", jobs,
+                  "maps made at once (default: the CPUs this process may use that are free, read before each map)")
       ->type_name("N")
       ->check(whole_number_from(1, MOST_BATCH_JOBS));
 }

@@ -1,0 +1,59 @@
+#include "batch/job_gate.h"
+
+#include <algorithm>
+
+#include "threads/thread_count.h"
+
+namespace zorv {
+
+int jobs_allowed(int free_cpus, int working_jobs, int most) {
+  most = std::max(1, most);
+  const long allowed = static_cast<long>(free_cpus) + std::max(0, working_jobs);
+  return static_cast<int>(std::clamp<long>(allowed, 1, most));
+}
+
+JobGate::JobGate(std::function<int(int)> allowed_now) : allowed_now_(std::move(allowed_now)) {}
+
+void JobGate::enter(const std::function<void()>& before_waiting) {
+  if (!allowed_now_) return;
+  std::unique_lock lock(mutex_);
+  bool waited = false;
+  for (;;) {
+    const int allowed = std::max(1, allowed_now_(working_));
+    settled_ = std::min(settled_, allowed);
+    const auto now = std::chrono::steady_clock::now();
+    const bool grows = working_ + 1 > settled_;
+    if (working_ < allowed && (!grows || now - last_growth_ >= GROWTH_STEP)) {
+      if (grows) {
+        settled_ = working_ + 1;
+        last_growth_ = now;
+      }
+      ++working_;
+      return;
+    }
+    if (!waited) {
+      waited = true;
+      lock.unlock();
+      if (before_waiting) before_waiting();
+      lock.lock();
+      continue;
+    }
+    // Woken by a job that finished a piece, or to read the load again.
+    changed_.wait_for(lock, working_ < allowed ? GROWTH_STEP : std::chrono::milliseconds(20));
+  }
+}
+
+void JobGate::leave() {
+  if (!allowed_now_) return;
+  {
+    const std::lock_guard lock(mutex_);
+    --working_;
+  }
+  changed_.notify_one();
+}
+
+JobGate load_following_gate() {
+  return JobGate([](int working) { return jobs_allowed(free_cpu_count(), working, allowed_cpu_count()); });
+}
+
+}  // namespace zorv
