@@ -45,7 +45,7 @@ void place_worker_threads(int count) {
   for_each_index(team.count(), [&](int) {
     const int cpu = sched_getcpu();
     if (cpu >= 0 && cpu < CPU_SETSIZE && CPU_ISSET(cpu, &allowed) && !claimed[cpu].exchange(true) &&
-        omp_get_thread_num() != 0)
+        loop_thread_index() != 0)
       keep_on(cpu);
   });
 }

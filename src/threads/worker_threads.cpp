@@ -1,36 +1,37 @@
 #include "threads/worker_threads.h"
 
-#ifdef _OPENMP
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdlib>
-#include <mutex>
+#include <memory>
 
 #include "threads/thread_count.h"
+
+#ifdef _OPENMP
+#include <omp.h>
 #endif
 
 namespace zorv {
 
-#ifdef _OPENMP
+#ifdef ZORV_NO_WORKER_THREADS
+
+WorkerThreads::WorkerThreads(int) {}
+WorkerThreads::~WorkerThreads() = default;
+int loop_thread_count() { return 1; }
+int loop_thread_index() { return 0; }
+
+#else
 
 namespace {
 
-// Callers count and start their threads one at a time: two that each found
-// room for their threads could not both start them in it.
-std::mutex team_start_lock;
-
-// What must stay free beside the probed threads: the run's own allocations,
-// and a malloc arena that another calling thread's first allocation may map
-// while this one starts its threads (128 MiB of address space for a moment,
-// trimmed to 64 MiB).
+// What must stay free beside the workers being made: the run's own
+// allocations, and the malloc arenas the new workers may map (64 MiB each).
 constexpr std::size_t TEAM_HEADROOM = std::size_t(160) << 20;
-// What the caller alone needs beyond its own allocations: the runtime's
-// bookkeeping for the thread, which it cannot do without.
+// What the caller alone needs beyond its own allocations.
 constexpr std::size_t CALLER_HEADROOM = std::size_t(1) << 20;
 
-// Address space only, never touched.
 bool address_space_free(std::size_t bytes) {
   void* room = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (room == MAP_FAILED) return false;
@@ -38,42 +39,86 @@ bool address_space_free(std::size_t bytes) {
   return true;
 }
 
+// The calling thread's loop state: the innermost guard's count (0 outside
+// every guard) and its team of workers, which lives as long as the thread.
+struct LoopState {
+  int count = 0;
+  std::unique_ptr<ThreadTeam> team;
+  pid_t owner = 0;  // a child made by fork() has none of the parent's workers
+};
+thread_local LoopState loop_state;
+
+bool in_loop_body() { return ThreadTeam::current_thread() >= 0; }
+
+// The caller's own limit: its OpenMP thread count where there is OpenMP.
+int callers_count() {
+#ifdef _OPENMP
+  return omp_get_max_threads();
+#else
+  return 1;
+#endif
+}
+
+ThreadTeam* own_team(int wanted) {
+  LoopState& state = loop_state;
+  const pid_t self = getpid();
+  if (state.team && state.owner != self) (void)state.team.release();  // the parent's workers are not here
+  if (!state.team) {
+    try {
+      state.team = std::make_unique<ThreadTeam>();
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+    state.owner = self;
+  }
+  state.team->grow_to(wanted, TEAM_HEADROOM);
+  return state.team.get();
+}
+
 }  // namespace
 
 WorkerThreads::WorkerThreads(int share) {
-  const std::lock_guard lock(team_start_lock);
-  // Before the first call to the runtime, which may have to set up its own
-  // state for this thread.
+  LoopState& state = loop_state;
+  previous_ = state.count;
   if (!address_space_free(CALLER_HEADROOM)) {
     count_ = 0;
     return;
   }
-  previous_ = omp_get_max_threads();
-  // Inside another parallel region the loops run on their own thread.
-  if (omp_in_parallel()) return;
-  const int wanted = std::min(share > 0 ? share : automatic_thread_count(), previous_);
-  count_ = wanted > 1 ? creatable_thread_count(wanted, TEAM_HEADROOM) : 1;
-  if (count_ != previous_) omp_set_num_threads(count_);
-  // Started here, under the lock, right after they were counted: the loops
-  // that follow with the same count reuse these threads and make none.
-  // Each worker also takes its malloc arena now: a thread's first allocation
-  // maps one (128 MiB of address space for a moment, 64 MiB kept), and made
-  // later, outside the lock, it could take the room another caller counted on.
-  if (count_ > 1) {
-#pragma omp parallel num_threads(count_)
-    std::free(std::malloc(1));
+  // Inside a loop's body the loops run on their own thread.
+  if (in_loop_body()) {
+    count_ = 1;
+    state.count = 1;
+    return;
   }
+  const int limit = previous_ > 0 ? previous_ : callers_count();
+  const int wanted = std::min(share > 0 ? share : automatic_thread_count(), limit);
+  count_ = 1;
+  if (wanted > 1) {
+    if (ThreadTeam* team = own_team(wanted)) count_ = std::min(wanted, team->size());
+  }
+  state.count = count_;
 }
 
 WorkerThreads::~WorkerThreads() {
-  if (count_ > 0 && count_ != previous_ && !omp_in_parallel()) omp_set_num_threads(previous_);
+  if (count_ > 0) loop_state.count = previous_;
 }
 
-#else
+int loop_thread_count() {
+  const LoopState& state = loop_state;
+  return in_loop_body() || state.count < 1 ? 1 : state.count;
+}
 
-// Built without OpenMP (the browser build), every loop runs on the caller.
-WorkerThreads::WorkerThreads(int) {}
-WorkerThreads::~WorkerThreads() = default;
+int loop_thread_index() { return in_loop_body() ? ThreadTeam::current_thread() : 0; }
+
+namespace detail {
+
+ThreadTeam* loop_team() {
+  const LoopState& state = loop_state;
+  if (in_loop_body() || state.count < 2 || !state.team || state.owner != getpid()) return nullptr;
+  return state.team.get();
+}
+
+}  // namespace detail
 
 #endif
 

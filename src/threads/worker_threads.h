@@ -1,12 +1,20 @@
-// The threads of a call's parallel loops. The OpenMP runtime ends the process
-// when it cannot start a thread it was asked for, or cannot allocate its own
-// bookkeeping; every parallel loop of the library therefore runs under a
-// WorkerThreads, which finds out first how many threads can exist and asks the
-// runtime for no more.
+// The threads of a call's parallel loops. Every parallel loop of the library
+// runs through for_each_index under a WorkerThreads guard, which sets how many
+// threads the calling thread's loops use and makes the workers that are
+// missing. Workers are the calling thread's own, kept from call to call as an
+// OpenMP runtime keeps its pool; unlike that runtime's, a worker the system
+// cannot make is done without instead of ending the process.
 #pragma once
 
-#ifdef _OPENMP
-#include <omp.h>
+#include <utility>
+
+// The browser build without threads runs every loop on the caller.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define ZORV_NO_WORKER_THREADS 1
+#endif
+
+#ifndef ZORV_NO_WORKER_THREADS
+#include "threads/thread_team.h"
 #endif
 
 namespace zorv {
@@ -14,10 +22,9 @@ namespace zorv {
 class WorkerThreads {
  public:
   // At most `share` threads (0: automatic_thread_count()), never more than the
-  // calling thread's own OpenMP count (so a guard inside another one keeps to
-  // the outer share), and only as many as can be made now. The count holds
-  // for the calling thread's loops until the guard goes; the caller's own
-  // setting comes back afterwards.
+  // calling thread's own OpenMP count (omp_set_num_threads, OMP_NUM_THREADS) or
+  // the enclosing guard's count, and only as many as can be made now. The
+  // count holds for the calling thread's loops until the guard goes.
   explicit WorkerThreads(int share);
   ~WorkerThreads();
   WorkerThreads(const WorkerThreads&) = delete;
@@ -29,35 +36,45 @@ class WorkerThreads {
   int count() const { return count_; }
 
  private:
-  [[maybe_unused]] int previous_ = 1;  // the caller's count (OpenMP builds only)
+  [[maybe_unused]] int previous_ = 1;  // the enclosing guard's count (0: none)
   int count_ = 1;
 };
 
-// The threads the calling thread's loops use now: the innermost WorkerThreads'
-// count, 1 inside another parallel region or without OpenMP.
-inline int loop_thread_count() {
-#ifdef _OPENMP
-  return omp_in_parallel() ? 1 : omp_get_max_threads();
-#else
-  return 1;
-#endif
-}
+// The threads the calling thread's loops use now: the innermost guard's
+// count; 1 outside every guard and inside a loop's body.
+int loop_thread_count();
+// Inside a loop's body, the block's thread: 0 for the calling thread, 1 up to
+// loop_thread_count() - 1 for the workers; 0 elsewhere.
+int loop_thread_index();
 
-// body(i) for every i in [0, end), split in equal blocks as
-// `omp parallel for schedule(static)` splits them, on loop_thread_count()
-// threads; on the caller alone, without a parallel region, when that is 1.
-// Call it under a WorkerThreads: outside one, the count is the runtime's default.
+#ifndef ZORV_NO_WORKER_THREADS
+namespace detail {
+// The calling thread's team when its loops use more than one thread, else null.
+ThreadTeam* loop_team();
+}  // namespace detail
+#endif
+
+// body(i) for every i in [0, end), split in loop_thread_count() equal blocks
+// (the first end % count one index longer), each on its own thread; on the
+// caller alone when the count is 1. Every index runs once; an exception from
+// the body is thrown here after the other blocks are done.
 template <typename Body>
 void for_each_index(int end, const Body& body) {
-  [[maybe_unused]] const int threads = loop_thread_count();
-#ifdef _OPENMP
-  if (threads > 1) {
-#pragma omp parallel for schedule(static) num_threads(threads)
+#ifdef ZORV_NO_WORKER_THREADS
+  for (int i = 0; i < end; ++i) body(i);
+#else
+  ThreadTeam* team = detail::loop_team();
+  if (!team || end < 2) {
     for (int i = 0; i < end; ++i) body(i);
     return;
   }
+  const LoopBody block{[](const void* b, int begin, int stop) {
+                         const Body& each = *static_cast<const Body*>(b);
+                         for (int i = begin; i < stop; ++i) each(i);
+                       },
+                       &body};
+  team->run(end, loop_thread_count(), block);
 #endif
-  for (int i = 0; i < end; ++i) body(i);
 }
 
 }  // namespace zorv

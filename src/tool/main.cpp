@@ -1,12 +1,9 @@
 #include <csignal>
 
 #include "interrupt/interrupts.h"
-#include "threads/executable_threads.h"
 #include "tool/tool.h"
 
 int main(int argc, char** argv) {
-  // Batches run many parallel regions back to back: waiting threads sleep.
-  zorv::restart_with_passive_waits(argv);
   zorv::handle_interrupts();
   // A reader that closes its end of a pipe early makes a write fail with
   // EPIPE, which the writer sees and answers (see stop_for_gone_reader) rather

@@ -2,11 +2,16 @@
 #include <omp.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
+#include <new>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "threads/executable_threads.h"
@@ -22,21 +27,16 @@ struct CountCase {
 };
 
 const std::vector<CountCase> count_cases = {
-    {15, 15, 0, nullptr, 15},     // quiet machine: every core
-    {15, 15, 2, nullptr, 13},     // two busy cores left to their owners
-    {15, 15, 14, nullptr, 1},     // all others busy: the calling thread alone
-    {15, 15, 90, nullptr, 1},     // never below one
-    {2, 15, 3, nullptr, 2},       // held to two CPUs: only a share of the load is ours to avoid
-    {2, 15, 8, nullptr, 1},
-    {1, 15, 0, nullptr, 1},
-    {15, 15, 0, "4", 4},          // the user's count wins, load or not
-    {15, 15, 14, "6", 6},
-    {15, 15, 0, "3,2", 3},        // a nested list: this level's entry
-    {15, 15, 0, "20", 20},        // more than the cores: the user's to choose
-    {15, 15, 2, "0", 13},         // not a count: the automatic rule
-    {15, 15, 2, "x", 13},
-    {15, 15, 2, "", 13},
-    {0, 0, -1, nullptr, 1},       // unreadable figures still give a count
+    {15, 15, 0, nullptr, 15},  // quiet machine: every core
+    {15, 15, 2, nullptr, 13},  // two busy cores left to their owners
+    {15, 15, 14, nullptr, 1},  // all others busy: the calling thread alone
+    {15, 15, 90, nullptr, 1},  // never below one
+    {2, 15, 3, nullptr, 2},    // held to two CPUs: only a share of the load is ours to avoid
+    {2, 15, 8, nullptr, 1},   {1, 15, 0, nullptr, 1}, {15, 15, 0, "4", 4},  // the user's count wins, load or not
+    {15, 15, 14, "6", 6},     {15, 15, 0, "3,2", 3},                        // a nested list: this level's entry
+    {15, 15, 0, "20", 20},                                                  // more than the cores: the user's to choose
+    {15, 15, 2, "0", 13},                                                   // not a count: the automatic rule
+    {15, 15, 2, "x", 13},     {15, 15, 2, "", 13},    {0, 0, -1, nullptr, 1},  // unreadable figures still give a count
 };
 
 TEST(ThreadCount, FollowsTheFreeCpusUnlessTheUserSaidHowMany) {
@@ -56,19 +56,20 @@ TEST(ThreadCount, AutomaticCountStaysWithinTheAllowedCpus) {
   EXPECT_LE(count, CPU_COUNT(&allowed));
 }
 
-// Each thread's CPUs after placing `count` workers; every thread is set back
-// to the process's CPUs afterwards, so the tests do not depend on their order.
+// Each loop thread's CPUs after placing `count` workers; every thread is set
+// back to the process's CPUs afterwards, so the tests do not depend on their order.
 std::vector<cpu_set_t> masks_after_placing(int count) {
   zorv::place_worker_threads(count);
   std::vector<cpu_set_t> masks(static_cast<size_t>(count));
   cpu_set_t process;
   sched_getaffinity(0, sizeof process, &process);
-#pragma omp parallel num_threads(count)
-  {
-    pthread_getaffinity_np(pthread_self(), sizeof(cpu_set_t), &masks[static_cast<size_t>(omp_get_thread_num())]);
-  }
-#pragma omp parallel num_threads(count)
-  { pthread_setaffinity_np(pthread_self(), sizeof process, &process); }
+  const zorv::WorkerThreads team(count);
+  // One index per thread, as the blocks are split.
+  zorv::for_each_index(team.count(), [&](int) {
+    pthread_getaffinity_np(pthread_self(), sizeof(cpu_set_t), &masks[static_cast<size_t>(zorv::loop_thread_index())]);
+  });
+  zorv::for_each_index(team.count(), [&](int) { pthread_setaffinity_np(pthread_self(), sizeof process, &process); });
+  for (int thread = team.count(); thread < count; ++thread) masks[static_cast<size_t>(thread)] = process;
   return masks;
 }
 
@@ -123,20 +124,21 @@ TEST_F(Placement, OneThreadBindsNothing) {
 TEST(WorkerThreads, KeepToTheShareAndTheCallersCount) {
   const int before = omp_get_max_threads();
   omp_set_num_threads(3);
+  // The distinct threads that ran a loop's indices.
   const auto most_threads_in_a_loop = [] {
-    std::atomic<int> most{0};
+    std::mutex lock;
+    std::set<std::thread::id> threads;
     zorv::for_each_index(64, [&](int) {
-      const int here = omp_get_num_threads();
-      for (int seen = most.load(); here > seen && !most.compare_exchange_weak(seen, here);) {
-      }
+      const std::lock_guard hold(lock);
+      threads.insert(std::this_thread::get_id());
     });
-    return most.load();
+    return static_cast<int>(threads.size());
   };
   {
     const zorv::WorkerThreads threads(8);
     ASSERT_TRUE(threads);
     EXPECT_LE(threads.count(), 3);
-    EXPECT_LE(most_threads_in_a_loop(), threads.count());
+    EXPECT_EQ(most_threads_in_a_loop(), threads.count());
   }
   EXPECT_EQ(omp_get_max_threads(), 3);
   {
@@ -154,6 +156,55 @@ TEST(WorkerThreads, EveryIndexRunsOnce) {
   std::vector<std::atomic<int>> runs(1000);
   zorv::for_each_index(1000, [&](int i) { ++runs[size_t(i)]; });
   for (size_t i = 0; i < runs.size(); ++i) ASSERT_EQ(runs[i].load(), 1) << i;
+}
+
+TEST(WorkerThreads, AnExceptionFromABlockReachesTheCallerAfterTheOthersRan) {
+  const zorv::WorkerThreads threads(4);
+  std::vector<std::atomic<int>> runs(400);
+  EXPECT_THROW(zorv::for_each_index(400,
+                                    [&](int i) {
+                                      ++runs[size_t(i)];
+                                      if (i == 399) throw std::bad_alloc();
+                                    }),
+               std::bad_alloc);
+  for (size_t i = 0; i < runs.size(); ++i) ASSERT_EQ(runs[i].load(), 1) << i;
+  // The team is whole afterwards.
+  std::atomic<int> sum{0};
+  zorv::for_each_index(100, [&](int i) { sum += i; });
+  EXPECT_EQ(sum.load(), 4950);
+}
+
+TEST(WorkerThreads, ALoopInsideALoopsBodyRunsOnTheBodysThread) {
+  const zorv::WorkerThreads threads(4);
+  std::atomic<int> elsewhere{0};
+  zorv::for_each_index(8, [&](int) {
+    const std::thread::id here = std::this_thread::get_id();
+    const zorv::WorkerThreads inner(4);
+    EXPECT_EQ(inner.count(), 1);
+    zorv::for_each_index(16, [&](int) { elsewhere += std::this_thread::get_id() != here; });
+  });
+  EXPECT_EQ(elsewhere.load(), 0);
+}
+
+// A child made by fork() has none of its parent's workers: its loops run on
+// what it has instead of waiting for threads that are not there.
+TEST(WorkerThreads, AForkedChildRunsItsLoops) {
+  {
+    const zorv::WorkerThreads threads(4);
+    zorv::for_each_index(64, [](int) {});
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(20);
+    const zorv::WorkerThreads threads(4);
+    std::atomic<int> runs{0};
+    zorv::for_each_index(64, [&](int) { ++runs; });
+    _exit(runs.load() == 64 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

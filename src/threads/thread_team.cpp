@@ -1,0 +1,103 @@
+#include "threads/thread_team.h"
+
+#include <sys/mman.h>
+
+#include <system_error>
+
+namespace zorv {
+
+namespace {
+
+// Address space only, never touched: while it is held, the workers being made
+// cannot take the room the run needs next.
+class AddressSpaceHold {
+ public:
+  explicit AddressSpaceHold(std::size_t bytes)
+      : bytes_(bytes), room_(mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)) {}
+  ~AddressSpaceHold() {
+    if (held()) munmap(room_, bytes_);
+  }
+  AddressSpaceHold(const AddressSpaceHold&) = delete;
+  AddressSpaceHold& operator=(const AddressSpaceHold&) = delete;
+  bool held() const { return room_ != MAP_FAILED; }
+
+ private:
+  std::size_t bytes_;
+  void* room_;
+};
+
+thread_local int block_thread = -1;
+
+}  // namespace
+
+int ThreadTeam::current_thread() { return block_thread; }
+
+ThreadTeam::~ThreadTeam() {
+  stopping_ = true;
+  for (const auto& worker : workers_) {
+    worker->ticket.fetch_add(1, std::memory_order_release);
+    worker->ticket.notify_one();
+  }
+  for (const auto& worker : workers_) worker->thread.join();
+}
+
+int ThreadTeam::grow_to(int wanted, std::size_t headroom_bytes) {
+  if (size() >= wanted) return size();
+  const AddressSpaceHold headroom(headroom_bytes);
+  if (!headroom.held()) return size();
+  workers_.reserve(static_cast<std::size_t>(wanted - 1));
+  while (size() < wanted) {
+    auto worker = std::make_unique<Worker>();
+    try {
+      const int index = size();
+      Worker& self = *worker;
+      worker->thread = std::thread([this, &self, index] { work(self, index); });
+    } catch (const std::system_error&) {
+      break;  // the system has no room for another thread now
+    }
+    workers_.push_back(std::move(worker));
+  }
+  return size();
+}
+
+void ThreadTeam::run_block(int index, int begin, int end) {
+  block_thread = index;
+  try {
+    if (begin < end) body_.run(body_.body, begin, end);
+  } catch (...) {
+    const std::lock_guard lock(error_lock_);
+    if (!error_) error_ = std::current_exception();
+  }
+  block_thread = -1;
+}
+
+void ThreadTeam::work(Worker& self, int index) {
+  unsigned seen = 0;
+  for (;;) {
+    self.ticket.wait(seen, std::memory_order_acquire);
+    seen = self.ticket.load(std::memory_order_acquire);
+    if (stopping_) return;
+    run_block(index, block_begin(end_, threads_, index), block_begin(end_, threads_, index + 1));
+    if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) pending_.notify_one();
+  }
+}
+
+void ThreadTeam::run(int end, int threads, LoopBody body) {
+  threads = threads < 1 ? 1 : threads > size() ? size() : threads;
+  body_ = body;
+  end_ = end;
+  threads_ = threads;
+  error_ = nullptr;
+  pending_.store(threads - 1, std::memory_order_relaxed);
+  for (int t = 1; t < threads; ++t) {
+    Worker& worker = *workers_[static_cast<std::size_t>(t - 1)];
+    worker.ticket.fetch_add(1, std::memory_order_release);
+    worker.ticket.notify_one();
+  }
+  run_block(0, 0, block_begin(end, threads, 1));
+  for (int left = pending_.load(std::memory_order_acquire); left != 0; left = pending_.load(std::memory_order_acquire))
+    pending_.wait(left, std::memory_order_acquire);
+  if (error_) std::rethrow_exception(error_);
+}
+
+}  // namespace zorv

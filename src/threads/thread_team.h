@@ -1,0 +1,74 @@
+// The worker threads behind a calling thread's parallel loops. They are made
+// with std::thread, so a thread the system refuses is simply not there: the
+// loops then run on the threads that exist. (The OpenMP runtime ends the
+// process when it cannot start a thread it was asked for, which a library
+// must never do.)
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace zorv {
+
+// body(i) for the indices of one block: a plain function and a pointer, so
+// that the loop template costs no allocation.
+struct LoopBody {
+  void (*run)(const void* body, int begin, int end);
+  const void* body;
+};
+
+class ThreadTeam {
+ public:
+  ThreadTeam() = default;
+  ~ThreadTeam();
+  ThreadTeam(const ThreadTeam&) = delete;
+  ThreadTeam& operator=(const ThreadTeam&) = delete;
+
+  // Makes workers until the team has size `wanted` (the caller counts as
+  // one) or the system refuses one, keeping headroom_bytes of address space
+  // free meanwhile for what the run allocates after. Returns the size.
+  int grow_to(int wanted, std::size_t headroom_bytes);
+  int size() const { return static_cast<int>(workers_.size()) + 1; }
+
+  // On a thread running a block of some team's loop: the block's thread (0
+  // for the caller); -1 elsewhere.
+  static int current_thread();
+
+  // Runs [0, end) in `threads` (at most size()) equal blocks, as OpenMP's
+  // static schedule splits them: block 0 on the caller, block t on worker t.
+  // An exception from a block is thrown here once every block is done.
+  void run(int end, int threads, LoopBody body);
+
+ private:
+  struct alignas(64) Worker {
+    std::atomic<unsigned> ticket{0};  // one more for each block handed to it
+    std::thread thread;
+  };
+
+  void work(Worker& self, int index);
+  void run_block(int index, int begin, int end);
+
+  std::vector<std::unique_ptr<Worker>> workers_;
+  // The loop being run, written before the tickets are handed out.
+  LoopBody body_{};
+  int end_ = 0;
+  int threads_ = 1;
+  bool stopping_ = false;
+  alignas(64) std::atomic<int> pending_{0};  // workers yet to finish their block
+  std::mutex error_lock_;
+  std::exception_ptr error_;
+};
+
+// Where block `thread` of `threads` over [0, end) begins (and block thread + 1
+// ends): the first end % threads blocks hold one index more.
+inline int block_begin(int end, int threads, int thread) {
+  const int q = end / threads, r = end % threads;
+  return thread * q + (thread < r ? thread : r);
+}
+
+}  // namespace zorv
