@@ -118,9 +118,9 @@ int zorvgen_run(int argc, char** argv, int32_t default_seed) {
   options.start_regions = settings.draw_start_regions != 0;
   std::error_code error;
   try {
-    // The map first: the threads are counted against what memory is left.
+    // The map first: the workers are made with what memory is left.
     zorv::Map map;
-    options.threads = zorv::creatable_thread_count(zorv::automatic_thread_count());
+    options.threads = zorv::automatic_thread_count();
     zorv::place_worker_threads(options.threads);
     error = zorv::generate_into(map, settings.seed, options);
     if (!error) error = zorv::write_vxl(map, settings.output_file_name);
@@ -132,8 +132,7 @@ int zorvgen_run(int argc, char** argv, int32_t default_seed) {
     if (error == std::errc::not_enough_memory)
       std::fprintf(stderr, "zorvgen: out of memory\n");
     else
-      std::fprintf(stderr, "zorvgen: cannot write '%s': %s\n", shown_name.c_str(),
-                   error.message().c_str());
+      std::fprintf(stderr, "zorvgen: cannot write '%s': %s\n", shown_name.c_str(), error.message().c_str());
     return 1;
   }
   std::fprintf(status, "Finished\n");

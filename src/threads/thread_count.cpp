@@ -1,6 +1,4 @@
-#include <pthread.h>
 #include <sched.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,37 +73,6 @@ int automatic_thread_count() {
 
 int free_cpu_count() {
   return free_cpus_for(allowed_cpu_count(), online_cpu_count(), std::max(0, running_task_count() - 1));
-}
-
-namespace {
-
-// The mutex is held until every probe exists, so that they all live at once.
-void* wait_for_release(void* release) {
-  pthread_mutex_lock(static_cast<pthread_mutex_t*>(release));
-  pthread_mutex_unlock(static_cast<pthread_mutex_t*>(release));
-  return nullptr;
-}
-
-}  // namespace
-
-int creatable_thread_count(int wanted, size_t headroom_bytes) {
-  if (wanted <= 1) return 1;
-  constexpr int MOST_PROBED = 1024;
-  pthread_t probes[MOST_PROBED];
-  const int extra = wanted - 1 < MOST_PROBED ? wanted - 1 : MOST_PROBED;
-  // Address space only, never touched: it stands for what the run allocates
-  // once its threads exist.
-  void* headroom = mmap(nullptr, headroom_bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (headroom == MAP_FAILED) return 1;
-  pthread_mutex_t release = PTHREAD_MUTEX_INITIALIZER;
-  pthread_mutex_lock(&release);
-  int made = 0;
-  while (made < extra && pthread_create(&probes[made], nullptr, wait_for_release, &release) == 0) ++made;
-  pthread_mutex_unlock(&release);
-  for (int i = 0; i < made; ++i) pthread_join(probes[i], nullptr);
-  pthread_mutex_destroy(&release);
-  munmap(headroom, headroom_bytes);
-  return made == extra ? wanted : made + 1;
 }
 
 }  // namespace zorv

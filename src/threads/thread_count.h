@@ -1,9 +1,6 @@
-// How many threads a run's parallel loops use: the library's own calls. Every
-// generate_into (and encode) with threads other than 1 counts the threads it
-// can make before its first loop (WorkerThreads: N - 1 threads made and joined
-// with 80 MiB of address space kept free, under a process-wide lock), and with
-// threads = 0 first reads /proc/loadavg; bench/threads_bench measures it (about
-// 13 us for the count, 0.1 to 1 ms for the probe and team).
+// How many threads a run's parallel loops use: the library's own calls. With
+// threads = 0 a call first reads /proc/loadavg and its CPU mask;
+// bench/threads_bench measures that and the guard that makes the workers.
 #pragma once
 
 #include <cstddef>
@@ -28,13 +25,5 @@ int free_cpu_count();
 // process may use, the CPUs online, the tasks running machine-wide without the
 // caller, and OMP_NUM_THREADS (null when unset).
 int thread_count_for(int allowed_cpus, int online_cpus, int other_running_tasks, const char* omp_num_threads);
-
-// How many threads, the calling one included and at most `wanted`, can exist
-// at once when made with the default attributes, as the OpenMP runtime makes
-// its workers, while headroom_bytes of address space stay free for what the
-// run allocates afterwards. The runtime ends the process when it cannot make
-// one (under a memory limit, for instance), so the count is found out first,
-// by making and joining them.
-int creatable_thread_count(int wanted, std::size_t headroom_bytes = std::size_t(16) << 20);
 
 }  // namespace zorv
