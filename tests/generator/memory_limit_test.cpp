@@ -69,7 +69,7 @@ TEST_P(MemoryLimit, EveryCallMakesTheGoldenMapOrSaysEnomem) {
 INSTANTIATE_TEST_SUITE_P(Library, MemoryLimit,
                          testing::Values(Limit{100000, 1}, Limit{150000, 1}, Limit{300000, 1}, Limit{1000000, 1},
                                          Limit{2000000, 1}, Limit{150000, 8}, Limit{400000, 8}, Limit{800000, 8},
-                                         Limit{2000000, 8}),
+                                         Limit{2000000, 8}, Limit{500000, 16}, Limit{1000000, 16}),
                          [](const testing::TestParamInfo<Limit>& info) {
                            return std::to_string(info.param.kibibytes) + "_kib_" + std::to_string(info.param.callers) +
                                   "_callers";
