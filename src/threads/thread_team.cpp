@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <new>
 #include <system_error>
 
 namespace zorv {
@@ -45,17 +46,21 @@ int ThreadTeam::grow_to(int wanted, std::size_t headroom_bytes) {
   if (size() >= wanted) return size();
   const AddressSpaceHold headroom(headroom_bytes);
   if (!headroom.held()) return size();
-  workers_.reserve(static_cast<std::size_t>(wanted - 1));
-  while (size() < wanted) {
-    auto worker = std::make_unique<Worker>();
-    try {
+  // Stops at the first worker the system has no room for: memory for its
+  // slot or its stack, or a thread.
+  try {
+    workers_.reserve(static_cast<std::size_t>(wanted - 1));
+    while (size() < wanted) {
+      auto worker = std::make_unique<Worker>();
       const int index = size();
       Worker& self = *worker;
       worker->thread = std::thread([this, &self, index] { work(self, index); });
-    } catch (const std::system_error&) {
-      break;  // the system has no room for another thread now
+      workers_.push_back(std::move(worker));
     }
-    workers_.push_back(std::move(worker));
+  } catch (const std::bad_alloc&) {
+    // the team stays as it is
+  } catch (const std::system_error&) {
+    // the team stays as it is
   }
   return size();
 }
