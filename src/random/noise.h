@@ -23,6 +23,14 @@ struct NoiseAxisRow {
   int count;
   int32_t lo[CAPACITY], hi[CAPACITY];
   float frac[CAPACITY], fade[CAPACITY], frac_m1[CAPACITY];
+  // Runs of samples in one lattice cell: cell c holds samples cell_start[c]
+  // to cell_start[c + 1] - 1.
+  int cells;
+  int cell_start[CAPACITY + 1];
+  // The samples per cell when every cell holds that many, each cell's high
+  // lattice index is the next one's low index, and sample o of every cell has
+  // the weights of sample o of the first (as in a terrain layer); else 0.
+  int period;
 };
 void noise_axis_row(const float* coordinates, int count, int32_t wrap, NoiseAxisRow& row);
 
