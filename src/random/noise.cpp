@@ -276,6 +276,7 @@ struct RowPoints {
   float cy[4][SLOTS];
 };
 
+ZORV_NOISE_CLONES
 void row_points(const RowSetup& row, const NoiseAxisRow& ys, RowPoints& points) {
   for (int c = 0; c <= ys.cells; ++c) {
     const int32_t y = c < ys.cells ? ys.lo[ys.cell_start[c]] : ys.hi[ys.cell_start[c - 1]];
