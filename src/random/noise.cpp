@@ -232,13 +232,13 @@ inline float corner_at(float k, float cy, float y_offset) { return k + cy * y_of
 
 // Samples from..to-1 of one cell: plain arithmetic over contiguous arrays with
 // the cell's terms held fixed, so the compiler runs several samples per
-// instruction (four or more on machines with AVX2, chosen when the program
-// loads). Every rounding point is the one noise3 has; vector instructions
-// round as the scalar ones do, and nothing is contracted into fused
-// multiply-adds. ThreadSanitizer cannot run the loader's choice between the
-// clones (it comes before the sanitizer starts), so its builds take the
-// default one; other targets (WebAssembly, ARM) have no AVX2 to choose and
-// take one build.
+// instruction (four doubles with AVX2, eight with AVX-512, chosen when the
+// program loads). Every rounding point is the one noise3 has; vector
+// instructions round as the scalar ones do, and nothing is contracted into
+// fused multiply-adds. ThreadSanitizer cannot run the loader's choice between
+// the clones (it comes before the sanitizer starts), so its builds take the
+// default one; other targets (WebAssembly, ARM) have no such choice and take
+// one build.
 #if defined(__SANITIZE_THREAD__)
 #define ZORV_NOISE_CLONES
 #elif defined(__has_feature)
@@ -247,7 +247,7 @@ inline float corner_at(float k, float cy, float y_offset) { return k + cy * y_of
 #endif
 #endif
 #if !defined(ZORV_NOISE_CLONES) && (defined(__x86_64__) || defined(__i386__))
-#define ZORV_NOISE_CLONES __attribute__((target_clones("avx2", "default")))
+#define ZORV_NOISE_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #endif
 #ifndef ZORV_NOISE_CLONES
 #define ZORV_NOISE_CLONES
