@@ -48,13 +48,6 @@ void copy_field(float* dst, const float* src) {
 
 }  // namespace
 
-double smoothstep(float a) {
-  if (a < 0) return 0;
-  if (a > 1) return 1;
-  const double v = a;
-  return 3 * (v * v) - 2 * ((v * v) * v);
-}
-
 void fill_noise_field(float* dst, int32_t fx, int32_t fy, float z, float lo, float hi) {
   const float ax = static_cast<float>(fx / 512.0);
   const float ay = static_cast<float>(fy / 512.0);
@@ -75,10 +68,14 @@ void fill_noise_field(float* dst, int32_t fx, int32_t fy, float z, float lo, flo
 }
 
 void copy_shifted(float* dst, const float* src, uint32_t sx, uint32_t sy) {
-  // Unsigned wrap-around is harmless: 512 divides 2^32.
+  // Unsigned wrap-around is harmless: 512 divides 2^32. Each row is its
+  // source row rotated by sy: two contiguous copies.
+  const uint32_t head = sy % FIELD_SIDE;
   for_each_index(FIELD_SIDE, [&](uint32_t x) {
-    for (uint32_t y = 0; y < FIELD_SIDE; ++y)
-      dst[x * FIELD_SIDE + y] = src[((x + sx) % FIELD_SIDE) * FIELD_SIDE + (y + sy) % FIELD_SIDE];
+    const float* from = src + ((x + sx) % FIELD_SIDE) * FIELD_SIDE;
+    float* to = dst + x * FIELD_SIDE;
+    std::copy(from + head, from + FIELD_SIDE, to);
+    std::copy(from, from + head, to + (FIELD_SIDE - head));
   });
 }
 
