@@ -252,8 +252,20 @@ inline float corner_at(float k, float cy, float y_offset) { return k + cy * y_of
 #ifndef ZORV_NOISE_CLONES
 #define ZORV_NOISE_CLONES
 #endif
-ZORV_NOISE_CLONES
-void blend_cell(const CellCorners& cell, const NoiseAxisRow& ys, int from, int to, float u, float w, double* out) {
+// Where a kernel's values go: as they are, or mapped onto a range.
+struct StoreNoise {
+  double* out;
+  void operator()(int s, double n) const { out[s] = n; }
+};
+struct StoreInRange {
+  NoiseRange range;
+  float* out;
+  void operator()(int s, double n) const { out[s] = range.map(n); }
+};
+
+template <typename Store>
+inline void blend_cell_into(const CellCorners& cell, const NoiseAxisRow& ys, int from, int to, float u, float w,
+                            Store out) {
   const CornerTerm* t = cell.term;
   for (int s = from; s < to; ++s) {
     const float y0 = ys.frac[s], y1 = ys.frac_m1[s];
@@ -263,8 +275,18 @@ void blend_cell(const CellCorners& cell, const NoiseAxisRow& ys, int from, int t
     const float s11 = lerp_to_float(corner_at(t[3].k, t[3].cy, y1), corner_at(t[7].k, t[7].cy, y1), u);
     const float m0 = lerp_to_float(s00, s10, ys.fade[s]);
     const float m1 = lerp_to_float(s01, s11, ys.fade[s]);
-    out[s] = noise_lerp(m0, m1, w);
+    out(s, noise_lerp(m0, m1, w));
   }
+}
+
+ZORV_NOISE_CLONES
+void blend_cell(const CellCorners& cell, const NoiseAxisRow& ys, int from, int to, float u, float w, StoreNoise out) {
+  blend_cell_into(cell, ys, from, to, u, w, out);
+}
+
+ZORV_NOISE_CLONES
+void blend_cell(const CellCorners& cell, const NoiseAxisRow& ys, int from, int to, float u, float w, StoreInRange out) {
+  blend_cell_into(cell, ys, from, to, u, w, out);
 }
 
 // The corner terms of a row's lattice points, one slot per point: slot c is
@@ -291,8 +313,8 @@ void row_points(const RowSetup& row, const NoiseAxisRow& ys, RowPoints& points) 
 // Rows of many short cells of one period: sample o of every cell shares its y
 // weights, so the loop runs across cells, several cells per instruction,
 // once for each place in the period.
-ZORV_NOISE_CLONES
-void blend_across_cells(const RowPoints& points, const NoiseAxisRow& ys, float u, float w, double* out) {
+template <typename Store>
+inline void blend_across_cells_into(const RowPoints& points, const NoiseAxisRow& ys, float u, float w, Store out) {
   const int cells = ys.cells, period = ys.period;
   const float *k0 = points.k[0], *k1 = points.k[1], *k2 = points.k[2], *k3 = points.k[3];
   const float *c0 = points.cy[0], *c1 = points.cy[1], *c2 = points.cy[2], *c3 = points.cy[3];
@@ -305,9 +327,19 @@ void blend_across_cells(const RowPoints& points, const NoiseAxisRow& ys, float u
       const float s11 = lerp_to_float(corner_at(k1[c + 1], c1[c + 1], y1), corner_at(k3[c + 1], c3[c + 1], y1), u);
       const float m0 = lerp_to_float(s00, s10, v);
       const float m1 = lerp_to_float(s01, s11, v);
-      out[c * period + o] = noise_lerp(m0, m1, w);
+      out(c * period + o, noise_lerp(m0, m1, w));
     }
   }
+}
+
+ZORV_NOISE_CLONES
+void blend_across_cells(const RowPoints& points, const NoiseAxisRow& ys, float u, float w, StoreNoise out) {
+  blend_across_cells_into(points, ys, u, w, out);
+}
+
+ZORV_NOISE_CLONES
+void blend_across_cells(const RowPoints& points, const NoiseAxisRow& ys, float u, float w, StoreInRange out) {
+  blend_across_cells_into(points, ys, u, w, out);
 }
 
 // Rows with at least this many cells run across cells when their layout allows.
@@ -351,7 +383,10 @@ void noise_axis_row(const float* coordinates, int count, int32_t wrap, NoiseAxis
   row.period = row.cells > 0 ? row_period(row) : 0;
 }
 
-void noise3_along_y(const NoiseAxisPoint& x, const NoiseAxisRow& ys, const NoiseAxisPoint& z, double* out) {
+namespace {
+
+template <typename Store>
+void row_into(const NoiseAxisPoint& x, const NoiseAxisRow& ys, const NoiseAxisPoint& z, Store out) {
   const RowSetup row = row_setup(x, z);
   if (ys.period != 0 && ys.cells >= MANY_CELLS) {
     RowPoints points;
@@ -363,6 +398,17 @@ void noise3_along_y(const NoiseAxisPoint& x, const NoiseAxisRow& ys, const Noise
     const int from = ys.cell_start[c], to = ys.cell_start[c + 1];
     blend_cell(cell_corners(row, ys.lo[from], ys.hi[from]), ys, from, to, x.fade, z.fade, out);
   }
+}
+
+}  // namespace
+
+void noise3_along_y(const NoiseAxisPoint& x, const NoiseAxisRow& ys, const NoiseAxisPoint& z, double* out) {
+  row_into(x, ys, z, StoreNoise{out});
+}
+
+void noise3_along_y(const NoiseAxisPoint& x, const NoiseAxisRow& ys, const NoiseAxisPoint& z, const NoiseRange& range,
+                    float* out) {
+  row_into(x, ys, z, StoreInRange{range, out});
 }
 
 }  // namespace zorv

@@ -38,6 +38,19 @@ void noise_axis_row(const float* coordinates, int count, int32_t wrap, NoiseAxis
 // to noise3 up to the sign of a zero result.
 void noise3_along_y(const NoiseAxisPoint& x, const NoiseAxisRow& ys, const NoiseAxisPoint& z, double* out);
 
+// A noise value n mapped onto a range of floats: ((n * scale + 1) * 0.5) *
+// range + lo in double, rounded to float.
+struct NoiseRange {
+  double scale;
+  float range, lo;
+  float map(double n) const {
+    return static_cast<float>(((n * scale + 1) * 0.5) * static_cast<double>(range) + static_cast<double>(lo));
+  }
+};
+// out[s] = range.map of the value above, written as the row is made.
+void noise3_along_y(const NoiseAxisPoint& x, const NoiseAxisRow& ys, const NoiseAxisPoint& z, const NoiseRange& range,
+                    float* out);
+
 double noise_grad(int hash, float dx, float dy, float dz);
 double noise_lerp(float a, float b, float t);
 double noise_fade(float t);

@@ -60,10 +60,7 @@ void fill_noise_field(float* dst, int32_t fx, int32_t fy, float z, float lo, flo
   const NoiseAxisPoint zs = noise_axis_point(z, 0);
   for_each_index(FIELD_SIDE, [&](int x) {
     const float px = static_cast<float>(x * static_cast<double>(ax));
-    double n[FIELD_SIDE];
-    noise3_along_y(noise_axis_point(px, fx), ys, zs, n);
-    float* row = dst + x * FIELD_SIDE;
-    for (int y = 0; y < FIELD_SIDE; ++y) row[y] = static_cast<float>(((n[y] * NOISE_SCALE + 1) * 0.5) * range + lo);
+    noise3_along_y(noise_axis_point(px, fx), ys, zs, NoiseRange{NOISE_SCALE, range, lo}, dst + x * FIELD_SIDE);
   });
 }
 

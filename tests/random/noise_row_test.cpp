@@ -2,6 +2,7 @@
 // call per sample, for every lattice pattern the terrain's layers make.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -38,13 +39,21 @@ TEST_P(NoiseRow, EqualsNoise3AtEverySample) {
   noise_axis_row(ys, 512, f, row);
   const NoiseAxisPoint z = noise_axis_point(GetParam().z, 0);
   double out[512];
-  long long differing = 0;
+  float mapped[512];
+  const NoiseRange range{0.8333333f, 6.5f, -1.25f};
+  long long differing = 0, differing_mapped = 0;
   for (int x = 0; x < 512; x += 3) {
     const float px = static_cast<float>(x * static_cast<double>(step));
     noise3_along_y(noise_axis_point(px, f), row, z, out);
-    for (int y = 0; y < 512; ++y) differing += out[y] != noise3(px, ys[y], GetParam().z, f, f, 0);
+    noise3_along_y(noise_axis_point(px, f), row, z, range, mapped);
+    for (int y = 0; y < 512; ++y) {
+      const double n = noise3(px, ys[y], GetParam().z, f, f, 0);
+      differing += out[y] != n;
+      differing_mapped += std::bit_cast<uint32_t>(mapped[y]) != std::bit_cast<uint32_t>(range.map(n));
+    }
   }
   EXPECT_EQ(differing, 0);
+  EXPECT_EQ(differing_mapped, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFrequency, NoiseRow,
