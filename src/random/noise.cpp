@@ -1,8 +1,8 @@
 #include "random/noise.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace zorv {
 
@@ -345,7 +345,8 @@ void blend_across_cells(const RowPoints& points, const NoiseAxisRow& ys, float u
 // Rows with at least this many cells run across cells when their layout allows.
 constexpr int MANY_CELLS = 16;
 
-bool same_bits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+// Compared as bit patterns (memcpy: the WebAssembly library has no bit_cast).
+bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // ys.period for the cells found in ys.
 int row_period(const NoiseAxisRow& ys) {
