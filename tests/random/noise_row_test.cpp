@@ -77,4 +77,24 @@ TEST(NoiseRowIrregular, EqualsNoise3AtEverySample) {
   }
 }
 
+// Rows of many two-sample cells that break the terrain's layout in one way
+// each: the weights of one cell's second sample differ, or cells skip a
+// lattice index so that a cell's high index is not the next one's low.
+TEST(NoiseRowNearlyPeriodic, EqualsNoise3AtEverySample) {
+  std::vector<float> one_cell_differs, cells_skip;
+  for (int c = 0; c < 64; ++c) {
+    one_cell_differs.push_back(c + 0.25f);
+    one_cell_differs.push_back(c + (c == 37 ? 0.75f : 0.5f));
+    cells_skip.push_back(2 * c + 0.25f);
+    cells_skip.push_back(2 * c + 0.5f);
+  }
+  for (const std::vector<float>* ys : {&one_cell_differs, &cells_skip}) {
+    NoiseAxisRow row;
+    noise_axis_row(ys->data(), static_cast<int>(ys->size()), 256, row);
+    double out[NoiseAxisRow::CAPACITY];
+    noise3_along_y(noise_axis_point(5.5f, 256), row, noise_axis_point(9.75f, 0), out);
+    for (size_t s = 0; s < ys->size(); ++s) EXPECT_EQ(out[s], noise3(5.5f, (*ys)[s], 9.75f, 256, 256, 0)) << (*ys)[s];
+  }
+}
+
 }  // namespace
