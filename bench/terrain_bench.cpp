@@ -18,7 +18,7 @@ void BM_fill_noise_field(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * FIELD_SIZE);
 }
-BENCHMARK(BM_fill_noise_field)->Arg(2)->Arg(256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_fill_noise_field)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Arg(32)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond);
 
 void BM_generate_terrain(benchmark::State& state) {
   for (auto _ : state) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace zorv {
 
@@ -133,10 +134,12 @@ double noise3(float x, float y, float z, int32_t wrap_x, int32_t wrap_y, int32_t
 
 namespace {
 
-// A corner's value along a row of samples that share x and z: float(k + cy * Y)
-// with Y the sample's y offset. Its gradient's two-term sum has at most one
-// term in y, so k is the other term (or the whole sum) and cy is -1, 0 or +1;
-// the sum is the same as written out case by case, up to the sign of a zero,
+// A corner's value along a row of samples that share x and z: k + cy * Y in
+// float, with Y the sample's y offset. Its gradient's two-term sum has at most
+// one term in y, so k is the other term (or the whole sum, rounded to float)
+// and cy is -1, 0 or +1. cy * Y is then exact, and a float sum rounds as the
+// double sum rounded to float does, so this is float(k + cy * Y) formed in
+// double, and the sum as written out case by case up to the sign of a zero,
 // which the caller's mapping (n * c + 1) erases.
 struct CornerTerm {
   float k, cy;
@@ -164,10 +167,49 @@ constexpr RowGradient row_gradients[16] = {
     row_gradient(gradient_terms[15]),
 };
 
-inline CornerTerm corner_term(int32_t hash, float dx, float dz) {
-  const RowGradient& g = row_gradients[hash & 15];
+constexpr float row_cy[16] = {
+    float(row_gradients[0].cy),  float(row_gradients[1].cy),  float(row_gradients[2].cy),
+    float(row_gradients[3].cy),  float(row_gradients[4].cy),  float(row_gradients[5].cy),
+    float(row_gradients[6].cy),  float(row_gradients[7].cy),  float(row_gradients[8].cy),
+    float(row_gradients[9].cy),  float(row_gradients[10].cy), float(row_gradients[11].cy),
+    float(row_gradients[12].cy), float(row_gradients[13].cy), float(row_gradients[14].cy),
+    float(row_gradients[15].cy),
+};
+
+float corner_k(int32_t gradient, float dx, float dz) {
+  const RowGradient& g = row_gradients[gradient];
   const double d[3] = {dx, 0.0, dz};
-  return {static_cast<float>(g.ka * d[g.a] + g.kb * d[g.b]), static_cast<float>(g.cy)};
+  return static_cast<float>(g.ka * d[g.a] + g.kb * d[g.b]);
+}
+
+// Everything a row's corners need besides the y lattice index: the x hashes
+// and, per x side i and z side k (entry 2 * i + k), the k of every gradient.
+// A corner's gradient then costs two table lookups instead of arithmetic.
+struct RowSetup {
+  int32_t a[2];
+  int32_t z[2];
+  float k[4][16];
+};
+
+RowSetup row_setup(const NoiseAxisPoint& x, const NoiseAxisPoint& z) {
+  const int32_t* p = noise_perm.data();
+  RowSetup row;
+  row.a[0] = p[x.lo];
+  row.a[1] = p[x.hi];
+  row.z[0] = z.lo;
+  row.z[1] = z.hi;
+  for (int e = 0; e < 4; ++e) {
+    const float dx = (e >> 1) ? x.frac_m1 : x.frac;
+    const float dz = (e & 1) ? z.frac_m1 : z.frac;
+    for (int g = 0; g < 16; ++g) row.k[e][g] = corner_k(g, dx, dz);
+  }
+  return row;
+}
+
+// The gradient of corner (i, k) at y lattice index y.
+inline int32_t corner_gradient(const RowSetup& row, int i, int k, int32_t y) {
+  const int32_t* p = noise_perm.data();
+  return p[p[row.a[i] + y] + row.z[k]] & 15;
 }
 
 // The eight corners of one lattice cell; corner c is (i, j, k) = (c >> 2,
@@ -176,30 +218,27 @@ struct CellCorners {
   CornerTerm term[8];
 };
 
-CellCorners cell_corners(const NoiseAxisPoint& x, int32_t y_lo, int32_t y_hi, const NoiseAxisPoint& z) {
-  const int32_t* p = noise_perm.data();
-  const int32_t a[2] = {p[x.lo], p[x.hi]};
+CellCorners cell_corners(const RowSetup& row, int32_t y_lo, int32_t y_hi) {
   CellCorners cell;
   for (int c = 0; c < 8; ++c) {
     const int i = c >> 2, j = (c >> 1) & 1, k = c & 1;
-    const int32_t b = p[a[i] + (j ? y_hi : y_lo)];
-    cell.term[c] = corner_term(p[b + (k ? z.hi : z.lo)], i ? x.frac_m1 : x.frac, k ? z.frac_m1 : z.frac);
+    const int32_t g = corner_gradient(row, i, k, j ? y_hi : y_lo);
+    cell.term[c] = {row.k[2 * i + k][g], row_cy[g]};
   }
   return cell;
 }
 
-inline float corner_at(const CornerTerm& term, double y_offset) {
-  return static_cast<float>(term.k + term.cy * y_offset);
-}
+inline float corner_at(float k, float cy, float y_offset) { return k + cy * y_offset; }
 
 // Samples from..to-1 of one cell: plain arithmetic over contiguous arrays with
 // the cell's terms held fixed, so the compiler runs several samples per
-// instruction (four on machines with AVX2, chosen when the program loads).
-// Every rounding point is the one noise3 has; vector instructions round as
-// the scalar ones do, and nothing is contracted into fused multiply-adds.
-// ThreadSanitizer cannot run the loader's choice between the clones (it
-// comes before the sanitizer starts), so its builds take the default one;
-// other targets (WebAssembly, ARM) have no AVX2 to choose and take one build.
+// instruction (four doubles with AVX2, eight with AVX-512, chosen when the
+// program loads). Every rounding point is the one noise3 has; vector
+// instructions round as the scalar ones do, and nothing is contracted into
+// fused multiply-adds. ThreadSanitizer cannot run the loader's choice between
+// the clones (it comes before the sanitizer starts), so its builds take the
+// default one; other targets (WebAssembly, ARM) have no such choice and take
+// one build.
 #if defined(__SANITIZE_THREAD__)
 #define ZORV_NOISE_CLONES
 #elif defined(__has_feature)
@@ -208,32 +247,121 @@ inline float corner_at(const CornerTerm& term, double y_offset) {
 #endif
 #endif
 #if !defined(ZORV_NOISE_CLONES) && (defined(__x86_64__) || defined(__i386__))
-#define ZORV_NOISE_CLONES __attribute__((target_clones("avx2", "default")))
+#define ZORV_NOISE_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
 #endif
 #ifndef ZORV_NOISE_CLONES
 #define ZORV_NOISE_CLONES
 #endif
-ZORV_NOISE_CLONES
-void blend_cell(const CellCorners& cell, const NoiseAxisRow& ys, int from, int to, float u, float w, double* out) {
+// Where a kernel's values go: as they are, or mapped onto a range.
+struct StoreNoise {
+  double* out;
+  void operator()(int s, double n) const { out[s] = n; }
+};
+struct StoreInRange {
+  NoiseRange range;
+  float* out;
+  void operator()(int s, double n) const { out[s] = range.map(n); }
+};
+
+template <typename Store>
+inline void blend_cell_into(const CellCorners& cell, const NoiseAxisRow& ys, int from, int to, float u, float w,
+                            Store out) {
   const CornerTerm* t = cell.term;
   for (int s = from; s < to; ++s) {
-    const double y0 = ys.frac[s], y1 = ys.frac_m1[s];
-    const float s00 = lerp_to_float(corner_at(t[0], y0), corner_at(t[4], y0), u);
-    const float s10 = lerp_to_float(corner_at(t[2], y1), corner_at(t[6], y1), u);
-    const float s01 = lerp_to_float(corner_at(t[1], y0), corner_at(t[5], y0), u);
-    const float s11 = lerp_to_float(corner_at(t[3], y1), corner_at(t[7], y1), u);
+    const float y0 = ys.frac[s], y1 = ys.frac_m1[s];
+    const float s00 = lerp_to_float(corner_at(t[0].k, t[0].cy, y0), corner_at(t[4].k, t[4].cy, y0), u);
+    const float s10 = lerp_to_float(corner_at(t[2].k, t[2].cy, y1), corner_at(t[6].k, t[6].cy, y1), u);
+    const float s01 = lerp_to_float(corner_at(t[1].k, t[1].cy, y0), corner_at(t[5].k, t[5].cy, y0), u);
+    const float s11 = lerp_to_float(corner_at(t[3].k, t[3].cy, y1), corner_at(t[7].k, t[7].cy, y1), u);
     const float m0 = lerp_to_float(s00, s10, ys.fade[s]);
     const float m1 = lerp_to_float(s01, s11, ys.fade[s]);
-    out[s] = noise_lerp(m0, m1, w);
+    out(s, noise_lerp(m0, m1, w));
   }
 }
 
-// Cells with fewer samples than this fill no vector lanes: one sample at a
-// time costs less than preparing the cell's terms.
-constexpr int SHORT_CELL = 4;
+ZORV_NOISE_CLONES
+void blend_cell(const CellCorners& cell, const NoiseAxisRow& ys, int from, int to, float u, float w, StoreNoise out) {
+  blend_cell_into(cell, ys, from, to, u, w, out);
+}
 
-NoiseAxisPoint axis_point_of(const NoiseAxisRow& row, int s) {
-  return {row.lo[s], row.hi[s], row.frac[s], row.fade[s], row.frac_m1[s]};
+ZORV_NOISE_CLONES
+void blend_cell(const CellCorners& cell, const NoiseAxisRow& ys, int from, int to, float u, float w, StoreInRange out) {
+  blend_cell_into(cell, ys, from, to, u, w, out);
+}
+
+// The corner terms of a row's lattice points, one slot per point: slot c is
+// the low point of cell c and slot c + 1 its high one. Entry 2 * i + k as in
+// RowSetup.
+struct RowPoints {
+  static constexpr int SLOTS = NoiseAxisRow::CAPACITY + 1;
+  float k[4][SLOTS];
+  float cy[4][SLOTS];
+};
+
+ZORV_NOISE_CLONES
+void row_points(const RowSetup& row, const NoiseAxisRow& ys, RowPoints& points) {
+  for (int c = 0; c <= ys.cells; ++c) {
+    const int32_t y = c < ys.cells ? ys.lo[ys.cell_start[c]] : ys.hi[ys.cell_start[c - 1]];
+    for (int e = 0; e < 4; ++e) {
+      const int32_t g = corner_gradient(row, e >> 1, e & 1, y);
+      points.k[e][c] = row.k[e][g];
+      points.cy[e][c] = row_cy[g];
+    }
+  }
+}
+
+// Rows of many short cells of one period: sample o of every cell shares its y
+// weights, so the loop runs across cells, several cells per instruction,
+// once for each place in the period.
+template <typename Store>
+inline void blend_across_cells_into(const RowPoints& points, const NoiseAxisRow& ys, float u, float w, Store out) {
+  const int cells = ys.cells, period = ys.period;
+  const float *k0 = points.k[0], *k1 = points.k[1], *k2 = points.k[2], *k3 = points.k[3];
+  const float *c0 = points.cy[0], *c1 = points.cy[1], *c2 = points.cy[2], *c3 = points.cy[3];
+  for (int o = 0; o < period; ++o) {
+    const float y0 = ys.frac[o], y1 = ys.frac_m1[o], v = ys.fade[o];
+    for (int c = 0; c < cells; ++c) {
+      const float s00 = lerp_to_float(corner_at(k0[c], c0[c], y0), corner_at(k2[c], c2[c], y0), u);
+      const float s10 = lerp_to_float(corner_at(k0[c + 1], c0[c + 1], y1), corner_at(k2[c + 1], c2[c + 1], y1), u);
+      const float s01 = lerp_to_float(corner_at(k1[c], c1[c], y0), corner_at(k3[c], c3[c], y0), u);
+      const float s11 = lerp_to_float(corner_at(k1[c + 1], c1[c + 1], y1), corner_at(k3[c + 1], c3[c + 1], y1), u);
+      const float m0 = lerp_to_float(s00, s10, v);
+      const float m1 = lerp_to_float(s01, s11, v);
+      out(c * period + o, noise_lerp(m0, m1, w));
+    }
+  }
+}
+
+ZORV_NOISE_CLONES
+void blend_across_cells(const RowPoints& points, const NoiseAxisRow& ys, float u, float w, StoreNoise out) {
+  blend_across_cells_into(points, ys, u, w, out);
+}
+
+ZORV_NOISE_CLONES
+void blend_across_cells(const RowPoints& points, const NoiseAxisRow& ys, float u, float w, StoreInRange out) {
+  blend_across_cells_into(points, ys, u, w, out);
+}
+
+// Rows with at least this many cells run across cells when their layout allows.
+constexpr int MANY_CELLS = 16;
+
+// Compared as bit patterns (memcpy: the WebAssembly library has no bit_cast).
+bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// ys.period for the cells found in ys.
+int row_period(const NoiseAxisRow& ys) {
+  const int period = ys.cell_start[1];
+  if (ys.count != ys.cells * period) return 0;
+  for (int c = 0; c < ys.cells; ++c) {
+    const int first = c * period;
+    if (ys.cell_start[c] != first) return 0;
+    if (c + 1 < ys.cells && ys.hi[first] != ys.lo[first + period]) return 0;
+    for (int o = 0; o < period; ++o)
+      if (!same_bits(ys.frac[first + o], ys.frac[o]) || !same_bits(ys.frac_m1[first + o], ys.frac_m1[o]) ||
+          !same_bits(ys.fade[first + o], ys.fade[o]))
+        return 0;
+  }
+  return period;
 }
 
 }  // namespace
@@ -248,21 +376,40 @@ void noise_axis_row(const float* coordinates, int count, int32_t wrap, NoiseAxis
     row.fade[s] = point.fade;
     row.frac_m1[s] = point.frac_m1;
   }
+  // Samples of one lattice cell follow each other and share their hashes.
+  row.cells = 0;
+  for (int s = 0; s < count; ++s)
+    if (s == 0 || row.lo[s] != row.lo[s - 1] || row.hi[s] != row.hi[s - 1]) row.cell_start[row.cells++] = s;
+  row.cell_start[row.cells] = count;
+  row.period = row.cells > 0 ? row_period(row) : 0;
 }
 
-void noise3_along_y(const NoiseAxisPoint& x, const NoiseAxisRow& ys, const NoiseAxisPoint& z, double* out) {
-  // Samples of one lattice cell follow each other and share their hashes.
-  int from = 0;
-  while (from < ys.count) {
-    int to = from + 1;
-    while (to < ys.count && ys.lo[to] == ys.lo[from] && ys.hi[to] == ys.hi[from]) ++to;
-    if (to - from < SHORT_CELL) {
-      for (int s = from; s < to; ++s) out[s] = noise_sample(x, axis_point_of(ys, s), z);
-    } else {
-      blend_cell(cell_corners(x, ys.lo[from], ys.hi[from], z), ys, from, to, x.fade, z.fade, out);
-    }
-    from = to;
+namespace {
+
+template <typename Store>
+void row_into(const NoiseAxisPoint& x, const NoiseAxisRow& ys, const NoiseAxisPoint& z, Store out) {
+  const RowSetup row = row_setup(x, z);
+  if (ys.period != 0 && ys.cells >= MANY_CELLS) {
+    RowPoints points;
+    row_points(row, ys, points);
+    blend_across_cells(points, ys, x.fade, z.fade, out);
+    return;
   }
+  for (int c = 0; c < ys.cells; ++c) {
+    const int from = ys.cell_start[c], to = ys.cell_start[c + 1];
+    blend_cell(cell_corners(row, ys.lo[from], ys.hi[from]), ys, from, to, x.fade, z.fade, out);
+  }
+}
+
+}  // namespace
+
+void noise3_along_y(const NoiseAxisPoint& x, const NoiseAxisRow& ys, const NoiseAxisPoint& z, double* out) {
+  row_into(x, ys, z, StoreNoise{out});
+}
+
+void noise3_along_y(const NoiseAxisPoint& x, const NoiseAxisRow& ys, const NoiseAxisPoint& z, const NoiseRange& range,
+                    float* out) {
+  row_into(x, ys, z, StoreInRange{range, out});
 }
 
 }  // namespace zorv

@@ -39,7 +39,8 @@ class Random {
   uint32_t lcg_state_ = 0;
   uint32_t mt_state_[N] = {};
   uint32_t mt_index_ = N + 1;  // above N: never seeded
-  uint64_t mt_regenerations_ = 0;
+  // Unused where a test defines the members over a script of draws instead.
+  [[maybe_unused]] uint64_t mt_regenerations_ = 0;
 };
 
 }  // namespace zorv

@@ -46,7 +46,8 @@ void distance_from_site(uint8_t* fort_distance) {
   for_each_index(FIELD_SIDE, [&](int x) {
     uint8_t* row = fort_distance + x * FIELD_SIDE;
     for (int y = 0; y < FIELD_SIDE; ++y) row[y] = row[y] != 0 ? 0 : FAR_AWAY;
-    relax_lines<1>(row, 1);
+    // A line without a site column stays far away throughout.
+    if (std::find(row, row + FIELD_SIDE, uint8_t{0}) != row + FIELD_SIDE) relax_lines<1>(row, 1);
   });
   for_each_index(FIELD_SIDE / LINES, [&](int block) { relax_lines<LINES>(fort_distance + block * LINES, FIELD_SIDE); });
 }

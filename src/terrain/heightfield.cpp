@@ -48,13 +48,6 @@ void copy_field(float* dst, const float* src) {
 
 }  // namespace
 
-double smoothstep(float a) {
-  if (a < 0) return 0;
-  if (a > 1) return 1;
-  const double v = a;
-  return 3 * (v * v) - 2 * ((v * v) * v);
-}
-
 void fill_noise_field(float* dst, int32_t fx, int32_t fy, float z, float lo, float hi) {
   const float ax = static_cast<float>(fx / 512.0);
   const float ay = static_cast<float>(fy / 512.0);
@@ -67,18 +60,19 @@ void fill_noise_field(float* dst, int32_t fx, int32_t fy, float z, float lo, flo
   const NoiseAxisPoint zs = noise_axis_point(z, 0);
   for_each_index(FIELD_SIDE, [&](int x) {
     const float px = static_cast<float>(x * static_cast<double>(ax));
-    double n[FIELD_SIDE];
-    noise3_along_y(noise_axis_point(px, fx), ys, zs, n);
-    float* row = dst + x * FIELD_SIDE;
-    for (int y = 0; y < FIELD_SIDE; ++y) row[y] = static_cast<float>(((n[y] * NOISE_SCALE + 1) * 0.5) * range + lo);
+    noise3_along_y(noise_axis_point(px, fx), ys, zs, NoiseRange{NOISE_SCALE, range, lo}, dst + x * FIELD_SIDE);
   });
 }
 
 void copy_shifted(float* dst, const float* src, uint32_t sx, uint32_t sy) {
-  // Unsigned wrap-around is harmless: 512 divides 2^32.
+  // Unsigned wrap-around is harmless: 512 divides 2^32. Each row is its
+  // source row rotated by sy: two contiguous copies.
+  const uint32_t head = sy % FIELD_SIDE;
   for_each_index(FIELD_SIDE, [&](uint32_t x) {
-    for (uint32_t y = 0; y < FIELD_SIDE; ++y)
-      dst[x * FIELD_SIDE + y] = src[((x + sx) % FIELD_SIDE) * FIELD_SIDE + (y + sy) % FIELD_SIDE];
+    const float* from = src + ((x + sx) % FIELD_SIDE) * FIELD_SIDE;
+    float* to = dst + x * FIELD_SIDE;
+    std::copy(from + head, from + FIELD_SIDE, to);
+    std::copy(from, from + head, to + (FIELD_SIDE - head));
   });
 }
 

@@ -30,7 +30,13 @@ std::unique_ptr<TerrainFields> make_terrain_fields();
 
 extern const int32_t blend_profile[17];
 
-double smoothstep(float a);
+// Inline so that loops over whole fields can run several values per instruction.
+inline double smoothstep(float a) {
+  if (a < 0) return 0;
+  if (a > 1) return 1;
+  const double v = a;
+  return 3 * (v * v) - 2 * ((v * v) * v);
+}
 
 void fill_noise_field(float* dst, int32_t fx, int32_t fy, float z, float lo, float hi);
 void copy_shifted(float* dst, const float* src, uint32_t sx, uint32_t sy);

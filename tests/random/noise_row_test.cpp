@@ -2,6 +2,7 @@
 // call per sample, for every lattice pattern the terrain's layers make.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -38,13 +39,21 @@ TEST_P(NoiseRow, EqualsNoise3AtEverySample) {
   noise_axis_row(ys, 512, f, row);
   const NoiseAxisPoint z = noise_axis_point(GetParam().z, 0);
   double out[512];
-  long long differing = 0;
+  float mapped[512];
+  const NoiseRange range{0.8333333f, 6.5f, -1.25f};
+  long long differing = 0, differing_mapped = 0;
   for (int x = 0; x < 512; x += 3) {
     const float px = static_cast<float>(x * static_cast<double>(step));
     noise3_along_y(noise_axis_point(px, f), row, z, out);
-    for (int y = 0; y < 512; ++y) differing += out[y] != noise3(px, ys[y], GetParam().z, f, f, 0);
+    noise3_along_y(noise_axis_point(px, f), row, z, range, mapped);
+    for (int y = 0; y < 512; ++y) {
+      const double n = noise3(px, ys[y], GetParam().z, f, f, 0);
+      differing += out[y] != n;
+      differing_mapped += std::bit_cast<uint32_t>(mapped[y]) != std::bit_cast<uint32_t>(range.map(n));
+    }
   }
   EXPECT_EQ(differing, 0);
+  EXPECT_EQ(differing_mapped, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFrequency, NoiseRow,
@@ -65,6 +74,26 @@ TEST(NoiseRowIrregular, EqualsNoise3AtEverySample) {
   for (float px : {-7.75f, 0.0f, 1.5f, 200.125f}) {
     noise3_along_y(noise_axis_point(px, 8), row, noise_axis_point(33.3f, 0), out);
     for (size_t s = 0; s < ys.size(); ++s) EXPECT_EQ(out[s], noise3(px, ys[s], 33.3f, 8, 16, 0)) << px << " " << ys[s];
+  }
+}
+
+// Rows of many two-sample cells that break the terrain's layout in one way
+// each: the weights of one cell's second sample differ, or cells skip a
+// lattice index so that a cell's high index is not the next one's low.
+TEST(NoiseRowNearlyPeriodic, EqualsNoise3AtEverySample) {
+  std::vector<float> one_cell_differs, cells_skip;
+  for (int c = 0; c < 64; ++c) {
+    one_cell_differs.push_back(c + 0.25f);
+    one_cell_differs.push_back(c + (c == 37 ? 0.75f : 0.5f));
+    cells_skip.push_back(2 * c + 0.25f);
+    cells_skip.push_back(2 * c + 0.5f);
+  }
+  for (const std::vector<float>* ys : {&one_cell_differs, &cells_skip}) {
+    NoiseAxisRow row;
+    noise_axis_row(ys->data(), static_cast<int>(ys->size()), 256, row);
+    double out[NoiseAxisRow::CAPACITY];
+    noise3_along_y(noise_axis_point(5.5f, 256), row, noise_axis_point(9.75f, 0), out);
+    for (size_t s = 0; s < ys->size(); ++s) EXPECT_EQ(out[s], noise3(5.5f, (*ys)[s], 9.75f, 256, 256, 0)) << (*ys)[s];
   }
 }
 
