@@ -82,16 +82,28 @@ void ThreadTeam::work(Worker& self, int index) {
     self.ticket.wait(seen, std::memory_order_acquire);
     seen = self.ticket.load(std::memory_order_acquire);
     if (stopping_) return;
-    run_block(index, block_begin(end_, threads_, index), block_begin(end_, threads_, index + 1));
+    run_share(index);
     if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) pending_.notify_one();
   }
 }
 
-void ThreadTeam::run(int end, int threads, LoopBody body) {
+void ThreadTeam::run_share(int index) {
+  if (chunk_ == 0) {
+    run_block(index, block_begin(end_, threads_, index), block_begin(end_, threads_, index + 1));
+    return;
+  }
+  for (int begin = next_chunk_.fetch_add(chunk_, std::memory_order_relaxed); begin < end_;
+       begin = next_chunk_.fetch_add(chunk_, std::memory_order_relaxed))
+    run_block(index, begin, end_ - begin > chunk_ ? begin + chunk_ : end_);
+}
+
+void ThreadTeam::run(int end, int threads, int chunk, LoopBody body) {
   threads = threads < 1 ? 1 : threads > size() ? size() : threads;
   body_ = body;
   end_ = end;
   threads_ = threads;
+  chunk_ = chunk < 0 ? 0 : chunk;
+  next_chunk_.store(0, std::memory_order_relaxed);
   error_ = nullptr;
   pending_.store(threads - 1, std::memory_order_relaxed);
   for (int t = 1; t < threads; ++t) {
@@ -99,7 +111,7 @@ void ThreadTeam::run(int end, int threads, LoopBody body) {
     worker.ticket.fetch_add(1, std::memory_order_release);
     worker.ticket.notify_one();
   }
-  run_block(0, 0, block_begin(end, threads, 1));
+  run_share(0);
   for (int left = pending_.load(std::memory_order_acquire); left != 0; left = pending_.load(std::memory_order_acquire))
     pending_.wait(left, std::memory_order_acquire);
   if (error_) std::rethrow_exception(error_);

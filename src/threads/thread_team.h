@@ -42,7 +42,10 @@ class ThreadTeam {
   // Runs [0, end) in `threads` (at most size()) equal blocks, as OpenMP's
   // static schedule splits them: block 0 on the caller, block t on worker t.
   // An exception from a block is thrown here once every block is done.
-  void run(int end, int threads, LoopBody body);
+  void run(int end, int threads, LoopBody body) { run(end, threads, 0, body); }
+  // The same with the indices handed out `chunk` at a time to whichever
+  // thread is free (chunk 0: the equal blocks above).
+  void run(int end, int threads, int chunk, LoopBody body);
 
  private:
   struct alignas(64) Worker {
@@ -51,6 +54,8 @@ class ThreadTeam {
   };
 
   void work(Worker& self, int index);
+  // Thread `index`'s part of the loop: its block, or chunks while any are left.
+  void run_share(int index);
   void run_block(int index, int begin, int end);
 
   std::vector<std::unique_ptr<Worker>> workers_;
@@ -58,6 +63,8 @@ class ThreadTeam {
   LoopBody body_{};
   int end_ = 0;
   int threads_ = 1;
+  int chunk_ = 0;
+  alignas(64) std::atomic<int> next_chunk_{0};
   bool stopping_ = false;
   alignas(64) std::atomic<int> pending_{0};  // workers yet to finish their block
   std::mutex error_lock_;

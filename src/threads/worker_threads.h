@@ -54,16 +54,15 @@ ThreadTeam* loop_team();
 }  // namespace detail
 #endif
 
-// body(i) for every i in [0, end), split in loop_thread_count() equal blocks
-// (the first end % count one index longer), each on its own thread; on the
-// caller alone when the count is 1. Every index runs once; an exception from
-// the body is thrown here after the other blocks are done.
+namespace detail {
+
 template <typename Body>
-void for_each_index(int end, const Body& body) {
+void run_loop(int end, int chunk, const Body& body) {
 #ifdef ZORV_NO_WORKER_THREADS
+  (void)chunk;
   for (int i = 0; i < end; ++i) body(i);
 #else
-  ThreadTeam* team = detail::loop_team();
+  ThreadTeam* team = loop_team();
   if (!team || end < 2) {
     for (int i = 0; i < end; ++i) body(i);
     return;
@@ -73,8 +72,28 @@ void for_each_index(int end, const Body& body) {
                          for (int i = begin; i < stop; ++i) each(i);
                        },
                        &body};
-  team->run(end, loop_thread_count(), block);
+  team->run(end, loop_thread_count(), chunk, block);
 #endif
+}
+
+}  // namespace detail
+
+// body(i) for every i in [0, end), split in loop_thread_count() equal blocks
+// (the first end % count one index longer), each on its own thread; on the
+// caller alone when the count is 1. Every index runs once; an exception from
+// the body is thrown here after the other blocks are done.
+template <typename Body>
+void for_each_index(int end, const Body& body) {
+  detail::run_loop(end, 0, body);
+}
+
+// As for_each_index, but the indices go out `chunk` at a time to whichever
+// thread is free: for loops whose iterations are long and write only their
+// own results, so that a thread held up by other work on its CPU delays the
+// loop by a chunk, not by a whole share.
+template <typename Body>
+void for_each_index_balanced(int end, int chunk, const Body& body) {
+  detail::run_loop(end, chunk < 1 ? 1 : chunk, body);
 }
 
 }  // namespace zorv

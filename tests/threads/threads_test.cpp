@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "threads/executable_threads.h"
@@ -156,6 +157,16 @@ TEST(WorkerThreads, EveryIndexRunsOnce) {
   std::vector<std::atomic<int>> runs(1000);
   zorv::for_each_index(1000, [&](int i) { ++runs[size_t(i)]; });
   for (size_t i = 0; i < runs.size(); ++i) ASSERT_EQ(runs[i].load(), 1) << i;
+}
+
+TEST(WorkerThreads, ABalancedLoopRunsEveryIndexOnce) {
+  const zorv::WorkerThreads threads(4);
+  for (const auto& [end, chunk] : {std::pair{1000, 4}, {7, 3}, {5, 10}, {0, 4}, {64, 1}}) {
+    SCOPED_TRACE(std::to_string(end) + " indices, chunks of " + std::to_string(chunk));
+    std::vector<std::atomic<int>> runs(static_cast<size_t>(end));
+    zorv::for_each_index_balanced(end, chunk, [&](int i) { ++runs[size_t(i)]; });
+    for (size_t i = 0; i < runs.size(); ++i) ASSERT_EQ(runs[i].load(), 1) << i;
+  }
 }
 
 TEST(WorkerThreads, AnExceptionFromABlockReachesTheCallerAfterTheOthersRan) {
