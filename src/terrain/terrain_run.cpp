@@ -64,11 +64,14 @@ void stacked_relief_row(const PreparedLayers& layers, int x, float* out) {
 
 float* row_of(float* field, int x) { return field + x * FIELD_SIDE; }
 
+// The long loops hand out their rows a few at a time.
+constexpr int ROWS_PER_CHUNK = 4;
+
 // Steps 1 to 8c, and step 10's layers when the detail follows.
 void shape_relief(TerrainFields& fields, const PreparedLayers& layers, double relief, int sea) {
   float row_extremes[2][FIELD_SIDE];
   // Steps 2 to 4 and the distance from the fort site along y.
-  for_each_index(FIELD_SIDE, [&](int x) {
+  for_each_index_balanced(FIELD_SIDE, ROWS_PER_CHUNK, [&](int x) {
     float* height = row_of(fields.terrain_height, x);
     float* second = row_of(fields.aux_field, x);
     stacked_relief_row(layers, x, height);
@@ -94,7 +97,7 @@ void shape_relief(TerrainFields& fields, const PreparedLayers& layers, double re
   const float highest = first_maximum(row_extremes[0], FIELD_SIDE);
   const bool limited = highest > FIRST_RELIEF_LIMIT;
   const double q = static_cast<double>(FIRST_RELIEF_LIMIT) / highest;
-  for_each_index(FIELD_SIDE, [&](int x) {
+  for_each_index_balanced(FIELD_SIDE, ROWS_PER_CHUNK, [&](int x) {
     if (limited) scale_row(row_of(fields.terrain_height, x), q);
     blend_relief_row(fields, x);
     level_fort_site_row(fields, x);

@@ -60,4 +60,21 @@ void for_each_index(int end, const Body& body) {
   for (int i = 0; i < end; ++i) body(i);
 }
 
+// As for_each_index, but the indices go out `chunk` at a time to whichever
+// thread is free: for loops whose iterations are long and write only their
+// own results, so that a thread held up by other work on its CPU delays the
+// loop by a chunk, not by a whole share.
+template <typename Body>
+void for_each_index_balanced(int end, int chunk, const Body& body) {
+  [[maybe_unused]] const int threads = loop_thread_count();
+#ifdef _OPENMP
+  if (threads > 1) {
+#pragma omp parallel for schedule(dynamic, chunk) num_threads(threads)
+    for (int i = 0; i < end; ++i) body(i);
+    return;
+  }
+#endif
+  for (int i = 0; i < end; ++i) body(i);
+}
+
 }  // namespace zorv
