@@ -16,7 +16,9 @@ void place_worker_threads(int count);
 // policy (OMP_WAIT_POLICY, GOMP_SPINCOUNT) or the run will use one thread, runs the program again from its
 // start with OMP_WAIT_POLICY=passive, so that threads waiting for a parallel
 // loop sleep instead of spinning on a core other work or a late worker needs.
-// Returns only when nothing was to be done or the restart failed.
+// When it does not restart for want of CPUs, automatic_thread_count() stays
+// at 1 for the rest of the run. Returns only when nothing was to be done or
+// the restart failed.
 void restart_with_passive_waits(char** argv);
 
 }  // namespace zorv

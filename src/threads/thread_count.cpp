@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -68,7 +69,16 @@ int asked_thread_count() {
   return text ? leading_count(text) : 0;
 }
 
+namespace {
+
+std::atomic<bool> automatic_count_kept_at_one{false};
+
+}  // namespace
+
+void keep_automatic_count_at_one() { automatic_count_kept_at_one = true; }
+
 int automatic_thread_count() {
+  if (automatic_count_kept_at_one) return 1;
   return thread_count_for(allowed_cpu_count(), online_cpu_count(), std::max(0, running_task_count() - 1),
                           std::getenv("OMP_NUM_THREADS"));
 }

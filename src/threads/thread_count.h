@@ -15,6 +15,10 @@ namespace zorv {
 // them (other programs', and this process's other threads), never below 1.
 // Binds nothing and starts no thread, so a library may call it before each run.
 int automatic_thread_count();
+// From now on automatic_thread_count() is 1 in this process: for an
+// executable whose waiting threads spin, where more threads would take CPUs
+// other work needs.
+void keep_automatic_count_at_one();
 // The CPUs this process may use.
 int allowed_cpu_count();
 // The count OMP_NUM_THREADS holds, 0 when it is unset or holds none.

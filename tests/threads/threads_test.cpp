@@ -56,6 +56,18 @@ TEST(ThreadCount, AutomaticCountStaysWithinTheAllowedCpus) {
   EXPECT_LE(count, CPU_COUNT(&allowed));
 }
 
+// In a child process: the flag is for the rest of the process.
+TEST(ThreadCount, KeptAtOneItStaysOneWhateverTheLoad) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        unsetenv("OMP_NUM_THREADS");
+        zorv::keep_automatic_count_at_one();
+        std::exit(zorv::automatic_thread_count() == 1 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 // Each thread's CPUs after placing `count` workers; every thread is set back
 // to the process's CPUs afterwards, so the tests do not depend on their order.
 std::vector<cpu_set_t> masks_after_placing(int count) {
