@@ -65,7 +65,7 @@ void for_each_index(int end, const Body& body) {
 // own results, so that a thread held up by other work on its CPU delays the
 // loop by a chunk, not by a whole share.
 template <typename Body>
-void for_each_index_balanced(int end, int chunk, const Body& body) {
+void for_each_index_balanced(int end, [[maybe_unused]] int chunk, const Body& body) {
   [[maybe_unused]] const int threads = loop_thread_count();
 #ifdef _OPENMP
   if (threads > 1) {
