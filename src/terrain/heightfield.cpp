@@ -30,17 +30,17 @@ float first_extreme(const float* values, int count, Beats beats) {
   return m;
 }
 
-bool below(float a, float b) { return a < b; }
-bool above(float a, float b) { return a > b; }
+constexpr auto below = [](float a, float b) { return a < b; };
+constexpr auto above = [](float a, float b) { return a > b; };
 
 // The field is scanned row by row and the rows' results are combined in
 // order, so the answer does not depend on the number of threads.
-float field_extreme(const float* f, bool (*beats)(float, float)) {
+template <typename Beats>
+float field_extreme(const float* f, Beats beats) {
   float best[FIELD_SIDE];
   for_each_index(FIELD_SIDE, [&](int x) { best[x] = first_extreme(f + x * FIELD_SIDE, FIELD_SIDE, beats); });
   return first_extreme(best, FIELD_SIDE, beats);
 }
-
 
 void copy_field(float* dst, const float* src) {
   for_each_index(FIELD_SIDE, [&](int x) { std::copy_n(src + x * FIELD_SIDE, FIELD_SIDE, dst + x * FIELD_SIDE); });
