@@ -43,25 +43,31 @@ void relax_lines(uint8_t* first, int step) {
 // relaxing every line along y and then every line along x gives exactly what
 // growing the site one ring per pass gives, in two passes instead of 64.
 void distance_from_site(uint8_t* fort_distance) {
-  for_each_index(FIELD_SIDE, [&](int x) { site_distance_row(fort_distance, x, false); });
-  for_each_index(SITE_DISTANCE_BLOCKS, [&](int block) { site_distance_block(fort_distance, block); });
+  constexpr int LINES = 32;
+  for_each_index(FIELD_SIDE, [&](int x) {
+    uint8_t* row = fort_distance + x * FIELD_SIDE;
+    for (int y = 0; y < FIELD_SIDE; ++y) row[y] = row[y] != 0 ? 0 : FAR_AWAY;
+    relax_lines<1>(row, 1);
+  });
+  for_each_index(FIELD_SIDE / LINES, [&](int block) { relax_lines<LINES>(fort_distance + block * LINES, FIELD_SIDE); });
+}
+
+// The distance from c to the nearest cell of lo..hi along a wrapped line.
+int wrapped_distance(int c, int lo, int hi) {
+  if (c >= lo && c <= hi) return 0;
+  const int up_to_lo = (lo - c + FIELD_SIDE) % FIELD_SIDE;
+  const int down_to_hi = (c - hi + FIELD_SIDE) % FIELD_SIDE;
+  return std::min(up_to_lo, down_to_hi);
 }
 
 }  // namespace
 
-// With mark_site, the row's mask comes from the site itself instead of from
-// mark_fort_site: the same cells, without a pass of its own.
-void site_distance_row(uint8_t* fort_distance, int x, bool mark_site) {
+// The site is one rectangle, so its distance is the sum of the two axes'.
+void site_distance_row(uint8_t* fort_distance, int x) {
   uint8_t* row = fort_distance + x * FIELD_SIDE;
-  if (mark_site)
-    for (int y = 0; y < FIELD_SIDE; ++y) row[y] = FORT_SITE.contains(x, y) ? 0 : FAR_AWAY;
-  else
-    for (int y = 0; y < FIELD_SIDE; ++y) row[y] = row[y] != 0 ? 0 : FAR_AWAY;
-  relax_lines<1>(row, 1);
-}
-
-void site_distance_block(uint8_t* fort_distance, int block) {
-  relax_lines<SITE_DISTANCE_LINES>(fort_distance + block * SITE_DISTANCE_LINES, FIELD_SIDE);
+  const int across_x = wrapped_distance(x, SITE_X0, SITE_X1);
+  for (int y = 0; y < FIELD_SIDE; ++y)
+    row[y] = static_cast<uint8_t>(std::min(across_x + wrapped_distance(y, SITE_Y0, SITE_Y1), int{FAR_AWAY}));
 }
 
 double fort_ramp_width(int x) {

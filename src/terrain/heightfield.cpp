@@ -124,8 +124,8 @@ void add_scaled(float* dst, const float* src, float k) {
   for_each_index(FIELD_SIDE, [&](int x) { add_scaled_row(dst + x * FIELD_SIDE, src + x * FIELD_SIDE, k); });
 }
 
-void subtract_from_row(float* row, float m) {
-  for (int y = 0; y < FIELD_SIDE; ++y) row[y] = static_cast<float>(static_cast<double>(row[y]) - m);
+void subtract_from_row(float* row, float m, int count) {
+  for (int y = 0; y < count; ++y) row[y] = static_cast<float>(static_cast<double>(row[y]) - m);
 }
 
 void subtract_minimum(float* f) {

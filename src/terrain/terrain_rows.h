@@ -56,8 +56,8 @@ extern const LayerSpec COLOUR_DETAIL[3];
 
 // One row of add_scaled.
 void add_scaled_row(float* dst, const float* src, float k);
-// One row of subtract_minimum's subtraction.
-void subtract_from_row(float* row, float m);
+// One row of subtract_minimum's subtraction (or the first count entries).
+void subtract_from_row(float* row, float m, int count = FIELD_SIDE);
 // One row of limit_maximum's scaling by q.
 void scale_row(float* row, double q);
 // The first value no later one beats, as one scan in order finds it; row
@@ -71,12 +71,9 @@ void level_fort_site_row(TerrainFields& fields, int x);
 void terrace_fort_floor_row(TerrainFields& fields, int x);
 void roughen_low_ground_row(TerrainFields& fields, int x);
 
-// The distance from the fort site in two passes: every row x along y (from
-// the site mask, which row x sets itself), then, once all rows are done,
-// blocks of SITE_DISTANCE_LINES lines along x.
-constexpr int SITE_DISTANCE_LINES = 32;
-constexpr int SITE_DISTANCE_BLOCKS = FIELD_SIDE / SITE_DISTANCE_LINES;
-void site_distance_row(uint8_t* fort_distance, int x, bool mark_site);
-void site_distance_block(uint8_t* fort_distance, int block);
+// Row x of the distance from the fort site as mark_fort_site and
+// level_fort_site make it before they level (far away counting as 255),
+// without the site mask.
+void site_distance_row(uint8_t* fort_distance, int x);
 
 }  // namespace zorv

@@ -1,8 +1,8 @@
 // The terrain stage as generate_terrain runs it: the steps of terrain.h in
 // their order with the same arithmetic, grouped into a few parallel loops
 // over the rows of the fields. Between two loops stands what needs more than
-// a row: a field's extreme, a shift across rows, the distance along x, and
-// the ground colours' western neighbours.
+// a row: the reliefs' extremes, the ground, and the ground colours' western
+// neighbours.
 #include <algorithm>
 #include <memory>
 
@@ -69,36 +69,34 @@ constexpr int ROWS_PER_CHUNK = 4;
 
 // Steps 1 to 8c, and step 10's layers when the detail follows.
 void shape_relief(TerrainFields& fields, const PreparedLayers& layers, double relief, int sea) {
-  float row_extremes[2][FIELD_SIDE];
-  // Steps 2 to 4 and the distance from the fort site along y.
+  float lowest_heights[FIELD_SIDE], highest_heights[FIELD_SIDE], lowest_seconds[FIELD_SIDE];
+  // Steps 2 to 4, and the distance from the fort site.
   for_each_index_balanced(FIELD_SIDE, ROWS_PER_CHUNK, [&](int x) {
     float* height = row_of(fields.terrain_height, x);
     float* second = row_of(fields.aux_field, x);
     stacked_relief_row(layers, x, height);
     sum_layer_row(layers.second, x, second, row_of(fields.layer_field, x));
-    row_extremes[0][x] = first_minimum(height, FIELD_SIDE);
-    row_extremes[1][x] = first_minimum(second, FIELD_SIDE);
-    site_distance_row(fields.fort_distance, x, true);
+    lowest_heights[x] = first_minimum(height, FIELD_SIDE);
+    highest_heights[x] = first_maximum(height, FIELD_SIDE);
+    lowest_seconds[x] = first_minimum(second, FIELD_SIDE);
+    site_distance_row(fields.fort_distance, x);
   });
-  // Step 5 (both reliefs down to 0) and the distance along x, its blocks
-  // spread over the rows' loop.
-  const float lowest_height = first_minimum(row_extremes[0], FIELD_SIDE);
-  const float lowest_second = first_minimum(row_extremes[1], FIELD_SIDE);
-  for_each_index(FIELD_SIDE, [&](int x) {
+  // Step 5: both reliefs down to 0, the first one at most 32 high. Taking
+  // the lowest height away keeps the heights in order, so the highest one
+  // after it is the highest one before it, less the lowest.
+  const float lowest_height = first_minimum(lowest_heights, FIELD_SIDE);
+  const float lowest_second = first_minimum(lowest_seconds, FIELD_SIDE);
+  float highest = first_maximum(highest_heights, FIELD_SIDE);
+  subtract_from_row(&highest, lowest_height, 1);
+  constexpr float FIRST_RELIEF_LIMIT = 32;
+  const bool limited = highest > FIRST_RELIEF_LIMIT;
+  const double q = static_cast<double>(FIRST_RELIEF_LIMIT) / highest;
+  // Step 5 in rows, steps 6 to 8, and step 10's layers.
+  for_each_index_balanced(FIELD_SIDE, ROWS_PER_CHUNK, [&](int x) {
     float* height = row_of(fields.terrain_height, x);
     subtract_from_row(height, lowest_height);
     subtract_from_row(row_of(fields.aux_field, x), lowest_second);
-    row_extremes[0][x] = first_maximum(height, FIELD_SIDE);
-    if (x % SITE_DISTANCE_LINES == 0) site_distance_block(fields.fort_distance, x / SITE_DISTANCE_LINES);
-  });
-  // The rest of step 5 (the first relief at most 32 high), steps 6 to 8, and
-  // step 10's layers.
-  constexpr float FIRST_RELIEF_LIMIT = 32;
-  const float highest = first_maximum(row_extremes[0], FIELD_SIDE);
-  const bool limited = highest > FIRST_RELIEF_LIMIT;
-  const double q = static_cast<double>(FIRST_RELIEF_LIMIT) / highest;
-  for_each_index_balanced(FIELD_SIDE, ROWS_PER_CHUNK, [&](int x) {
-    if (limited) scale_row(row_of(fields.terrain_height, x), q);
+    if (limited) scale_row(height, q);
     blend_relief_row(fields, x);
     level_fort_site_row(fields, x);
     terrace_fort_floor_row(fields, x);
