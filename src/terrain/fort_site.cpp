@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "terrain/terrain.h"
+#include "terrain/terrain_rows.h"
 #include "threads/worker_threads.h"
 #include "zorv/layout.hpp"
 
@@ -52,7 +53,23 @@ void distance_from_site(uint8_t* fort_distance) {
   for_each_index(FIELD_SIDE / LINES, [&](int block) { relax_lines<LINES>(fort_distance + block * LINES, FIELD_SIDE); });
 }
 
+// The distance from c to the nearest cell of lo..hi along a wrapped line.
+int wrapped_distance(int c, int lo, int hi) {
+  if (c >= lo && c <= hi) return 0;
+  const int up_to_lo = (lo - c + FIELD_SIDE) % FIELD_SIDE;
+  const int down_to_hi = (c - hi + FIELD_SIDE) % FIELD_SIDE;
+  return std::min(up_to_lo, down_to_hi);
+}
+
 }  // namespace
+
+// The site is one rectangle, so its distance is the sum of the two axes'.
+void site_distance_row(uint8_t* fort_distance, int x) {
+  uint8_t* row = fort_distance + x * FIELD_SIDE;
+  const int across_x = wrapped_distance(x, SITE_X0, SITE_X1);
+  for (int y = 0; y < FIELD_SIDE; ++y)
+    row[y] = static_cast<uint8_t>(std::min(across_x + wrapped_distance(y, SITE_Y0, SITE_Y1), int{FAR_AWAY}));
+}
 
 double fort_ramp_width(int x) {
   constexpr double per_column = 1.0f / 480.0f;
@@ -70,32 +87,38 @@ void mark_fort_site(TerrainFields& fields) {
 }
 
 void level_fort_site(TerrainFields& fields) {
+  distance_from_site(fields.fort_distance);
+  for_each_index(FIELD_SIDE, [&](int x) { level_fort_site_row(fields, x); });
+}
+
+void level_fort_site_row(TerrainFields& fields, int x) {
   uint8_t* fort_distance = fields.fort_distance;
   float* terrain_height = fields.terrain_height;
-  distance_from_site(fort_distance);
-  for_each_index(FIELD_SIDE, [&](int x) {
-    const double ramp = fort_ramp_width(x);
-    for (int y = 0; y < FIELD_SIDE; ++y) {
-      const int i = x * FIELD_SIDE + y;
-      // Beyond the ramp's reach a column counts as far away, as after 64 rings.
-      if (fort_distance[i] > RAMP_REACH) fort_distance[i] = FAR_AWAY;
-      const int n = fort_distance[i];
-      const double share = n / ramp;
-      if (n == FAR_AWAY || !(share < 1)) continue;
-      terrain_height[i] = static_cast<float>(std::pow(static_cast<float>(share), 0.7) * terrain_height[i]);
-    }
-  });
+  const double ramp = fort_ramp_width(x);
+  for (int y = 0; y < FIELD_SIDE; ++y) {
+    const int i = x * FIELD_SIDE + y;
+    // Beyond the ramp's reach a column counts as far away, as after 64 rings.
+    if (fort_distance[i] > RAMP_REACH) fort_distance[i] = FAR_AWAY;
+    const int n = fort_distance[i];
+    const double share = n / ramp;
+    if (n == FAR_AWAY || !(share < 1)) continue;
+    terrain_height[i] = static_cast<float>(std::pow(static_cast<float>(share), 0.7) * terrain_height[i]);
+  }
+}
+
+void terrace_fort_floor_row(TerrainFields& fields, int x) {
+  if (x < FLOOR_X0 || x > FLOOR_X1) return;
+  float* terrain_height = fields.terrain_height;
+  constexpr double twelfth = 1.0f / 12.0f;
+  for (int y = FLOOR_Y0; y <= FLOOR_Y1; ++y) {
+    const int m = std::min({x - FLOOR_X0, FLOOR_X1 + 1 - x, y - FLOOR_Y0, FLOOR_Y1 + 1 - y});
+    const int level = std::clamp(static_cast<int>(m * twelfth * 3 + 1), 1, 3);
+    terrain_height[x * FIELD_SIDE + y] = static_cast<float>(level);
+  }
 }
 
 void terrace_fort_floor(TerrainFields& fields) {
-  float* terrain_height = fields.terrain_height;
-  constexpr double twelfth = 1.0f / 12.0f;
-  for (int x = FLOOR_X0; x <= FLOOR_X1; ++x)
-    for (int y = FLOOR_Y0; y <= FLOOR_Y1; ++y) {
-      const int m = std::min({x - FLOOR_X0, FLOOR_X1 + 1 - x, y - FLOOR_Y0, FLOOR_Y1 + 1 - y});
-      const int level = std::clamp(static_cast<int>(m * twelfth * 3 + 1), 1, 3);
-      terrain_height[x * FIELD_SIDE + y] = static_cast<float>(level);
-    }
+  for (int x = FLOOR_X0; x <= FLOOR_X1; ++x) terrace_fort_floor_row(fields, x);
 }
 
 namespace {

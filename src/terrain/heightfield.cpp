@@ -2,6 +2,7 @@
 
 #include "random/noise.h"
 #include "terrain/terrain.h"
+#include "terrain/terrain_rows.h"
 #include "threads/worker_threads.h"
 
 namespace zorv {
@@ -20,27 +21,26 @@ constexpr double NINTH = 1.0f / 9.0f;
 
 // The first entry, in entry order, that no later entry beats (replaces): the
 // minimum or maximum exactly as one scan from entry 0 finds it, zero signs
-// included. The field is scanned in fixed slices whose results are combined
-// in order, so the answer does not depend on the number of threads.
+// included.
 template <typename Beats>
-float field_extreme(const float* f, Beats beats) {
-  constexpr int SLICES = 64;
-  constexpr int SLICE = FIELD_SIZE / SLICES;
-  float best[SLICES];
-  for_each_index(SLICES, [&](int s) {
-    float m = f[s * SLICE];
-    for (int i = s * SLICE + 1; i < (s + 1) * SLICE; ++i)
-      if (beats(f[i], m)) m = f[i];
-    best[s] = m;
-  });
-  float m = best[0];
-  for (int s = 1; s < SLICES; ++s)
-    if (beats(best[s], m)) m = best[s];
+float first_extreme(const float* values, int count, Beats beats) {
+  float m = values[0];
+  for (int i = 1; i < count; ++i)
+    if (beats(values[i], m)) m = values[i];
   return m;
 }
 
-// Each layer looks at its own slice of the three-dimensional noise.
-float draw_layer_z(Random& random) { return static_cast<float>(random.rand_float() * 64); }
+constexpr auto below = [](float a, float b) { return a < b; };
+constexpr auto above = [](float a, float b) { return a > b; };
+
+// The field is scanned row by row and the rows' results are combined in
+// order, so the answer does not depend on the number of threads.
+template <typename Beats>
+float field_extreme(const float* f, Beats beats) {
+  float best[FIELD_SIDE];
+  for_each_index(FIELD_SIDE, [&](int x) { best[x] = first_extreme(f + x * FIELD_SIDE, FIELD_SIDE, beats); });
+  return first_extreme(best, FIELD_SIDE, beats);
+}
 
 void copy_field(float* dst, const float* src) {
   for_each_index(FIELD_SIDE, [&](int x) { std::copy_n(src + x * FIELD_SIDE, FIELD_SIDE, dst + x * FIELD_SIDE); });
@@ -48,20 +48,55 @@ void copy_field(float* dst, const float* src) {
 
 }  // namespace
 
-void fill_noise_field(float* dst, int32_t fx, int32_t fy, float z, float lo, float hi) {
-  const float ax = static_cast<float>(fx / 512.0);
+float first_minimum(const float* values, int count) { return first_extreme(values, count, below); }
+float first_maximum(const float* values, int count) { return first_extreme(values, count, above); }
+
+void prepare_noise_layer(NoiseLayer& layer, int32_t fx, int32_t fy, float z, float lo, float hi) {
+  layer.fx = fx;
+  layer.ax = static_cast<float>(fx / 512.0);
   const float ay = static_cast<float>(fy / 512.0);
-  const float range = static_cast<float>(static_cast<double>(hi) - lo);
+  layer.range = static_cast<float>(static_cast<double>(hi) - lo);
+  layer.lo = lo;
   // Every row of the layer shares its y and z axes: prepare them once.
   float py[FIELD_SIDE];
   for (int y = 0; y < FIELD_SIDE; ++y) py[y] = static_cast<float>(y * static_cast<double>(ay));
-  NoiseAxisRow ys;
-  noise_axis_row(py, FIELD_SIDE, fy, ys);
-  const NoiseAxisPoint zs = noise_axis_point(z, 0);
-  for_each_index(FIELD_SIDE, [&](int x) {
-    const float px = static_cast<float>(x * static_cast<double>(ax));
-    noise3_along_y(noise_axis_point(px, fx), ys, zs, NoiseRange{NOISE_SCALE, range, lo}, dst + x * FIELD_SIDE);
-  });
+  noise_axis_row(py, FIELD_SIDE, fy, layer.ys);
+  layer.zs = noise_axis_point(z, 0);
+}
+
+void fill_noise_row(const NoiseLayer& layer, int x, float* row) {
+  const float px = static_cast<float>(x * static_cast<double>(layer.ax));
+  noise3_along_y(noise_axis_point(px, layer.fx), layer.ys, layer.zs, NoiseRange{NOISE_SCALE, layer.range, layer.lo},
+                 row);
+}
+
+void fill_noise_field(float* dst, int32_t fx, int32_t fy, float z, float lo, float hi) {
+  NoiseLayer layer;
+  prepare_noise_layer(layer, fx, fy, z, lo, hi);
+  for_each_index(FIELD_SIDE, [&](int x) { fill_noise_row(layer, x, dst + x * FIELD_SIDE); });
+}
+
+// Each layer looks at its own slice of the three-dimensional noise.
+float draw_layer_z(Random& random) { return static_cast<float>(random.rand_float() * 64); }
+
+const LayerSpec FIRST_RELIEF = {2, 0, 20};
+const Octave RELIEF_OCTAVES[4] = {{4, 8}, {8, 12}, {16, 12}, {32, 6}};
+const LayerSpec SECOND_RELIEF[3] = {{8, 0, 10}, {16, 0, 6}, {32, 0, 4}};
+const LayerSpec ROUGHNESS[3] = {{16, -1, 1}, {32, 0, 1}, {128, -1, 0}};
+const LayerSpec COLOUR_DETAIL[3] = {{32, 0, 1}, {128, 0, 0.2f}, {256, 0, 1.0f / 12.0f}};
+
+void prepare_layer_sum(LayerSum& sum, const LayerSpec (&specs)[3], Random& random) {
+  for (int k = 0; k < 3; ++k)
+    prepare_noise_layer(sum.layers[k], specs[k].frequency, specs[k].frequency, draw_layer_z(random), specs[k].lo,
+                        specs[k].hi);
+}
+
+void sum_layer_row(const LayerSum& sum, int x, float* sum_row, float* layer_row) {
+  fill_noise_row(sum.layers[0], x, sum_row);
+  for (int k = 1; k < 3; ++k) {
+    fill_noise_row(sum.layers[k], x, layer_row);
+    add_scaled_row(sum_row, layer_row, 1);
+  }
 }
 
 void copy_shifted(float* dst, const float* src, uint32_t sx, uint32_t sy) {
@@ -76,39 +111,45 @@ void copy_shifted(float* dst, const float* src, uint32_t sx, uint32_t sy) {
   });
 }
 
+void add_scaled_row(float* dst, const float* src, float k) {
+  for (int y = 0; y < FIELD_SIDE; ++y) dst[y] = static_cast<float>(static_cast<double>(k) * src[y] + dst[y]);
+}
+
 void add_scaled(float* dst, const float* src, float k) {
-  for_each_index(FIELD_SIZE, [&](int i) { dst[i] = static_cast<float>(static_cast<double>(k) * src[i] + dst[i]); });
+  for_each_index(FIELD_SIDE, [&](int x) { add_scaled_row(dst + x * FIELD_SIDE, src + x * FIELD_SIDE, k); });
+}
+
+void subtract_from_row(float* row, float m, int count) {
+  for (int y = 0; y < count; ++y) row[y] = static_cast<float>(static_cast<double>(row[y]) - m);
 }
 
 void subtract_minimum(float* f) {
-  const float m = field_extreme(f, [](float a, float b) { return a < b; });
-  for_each_index(FIELD_SIZE, [&](int i) { f[i] = static_cast<float>(static_cast<double>(f[i]) - m); });
+  const float m = field_extreme(f, below);
+  for_each_index(FIELD_SIDE, [&](int x) { subtract_from_row(f + x * FIELD_SIDE, m); });
 }
 
-float field_maximum(const float* f) {
-  return field_extreme(f, [](float a, float b) { return a > b; });
+float field_maximum(const float* f) { return field_extreme(f, above); }
+
+void scale_row(float* row, double q) {
+  for (int y = 0; y < FIELD_SIDE; ++y) row[y] = static_cast<float>(row[y] * q);
 }
 
 void limit_maximum(float* f, float limit) {
   const float m = field_maximum(f);
   if (!(m > limit)) return;
   const double q = static_cast<double>(limit) / m;
-  for_each_index(FIELD_SIZE, [&](int i) { f[i] = static_cast<float>(f[i] * q); });
+  for_each_index(FIELD_SIDE, [&](int x) { scale_row(f + x * FIELD_SIDE, q); });
 }
 
 void discard_first_draw(Random& random) { random.rand_float(); }
 
 void lay_first_relief(TerrainFields& fields, Random& random) {
-  fill_noise_field(fields.terrain_height, 2, 2, draw_layer_z(random), 0, 20);
+  fill_noise_field(fields.terrain_height, FIRST_RELIEF.frequency, FIRST_RELIEF.frequency, draw_layer_z(random),
+                   FIRST_RELIEF.lo, FIRST_RELIEF.hi);
 }
 
 void stack_octaves(TerrainFields& fields, Random& random) {
-  struct Octave {
-    int32_t frequency;
-    float hi;
-  };
-  static constexpr Octave octaves[] = {{4, 8}, {8, 12}, {16, 12}, {32, 6}};
-  for (const Octave& octave : octaves) {
+  for (const Octave& octave : RELIEF_OCTAVES) {
     // The order of the two draws is part of what a seed means: y first.
     const uint32_t sy = random.rand_u32();
     const uint32_t sx = random.rand_u32();
@@ -119,13 +160,20 @@ void stack_octaves(TerrainFields& fields, Random& random) {
   }
 }
 
-void lay_second_relief(TerrainFields& fields, Random& random) {
-  fill_noise_field(fields.aux_field, 8, 8, draw_layer_z(random), 0, 10);
-  fill_noise_field(fields.layer_field, 16, 16, draw_layer_z(random), 0, 6);
-  add_scaled(fields.aux_field, fields.layer_field, 1);
-  fill_noise_field(fields.layer_field, 32, 32, draw_layer_z(random), 0, 4);
-  add_scaled(fields.aux_field, fields.layer_field, 1);
+namespace {
+
+// Three layers summed into aux_field, through layer_field.
+void sum_layers(TerrainFields& fields, const LayerSpec (&specs)[3], Random& random) {
+  LayerSum sum;
+  prepare_layer_sum(sum, specs, random);
+  for_each_index(FIELD_SIDE, [&](int x) {
+    sum_layer_row(sum, x, fields.aux_field + x * FIELD_SIDE, fields.layer_field + x * FIELD_SIDE);
+  });
 }
+
+}  // namespace
+
+void lay_second_relief(TerrainFields& fields, Random& random) { sum_layers(fields, SECOND_RELIEF, random); }
 
 void settle_reliefs(TerrainFields& fields) {
   subtract_minimum(fields.terrain_height);
@@ -139,77 +187,48 @@ double blend_weight(int x) {
   return (blend_profile[k] + t * (blend_profile[k + 1] - blend_profile[k])) * NINTH;
 }
 
-void blend_relief(TerrainFields& fields) {
-  for_each_index(FIELD_SIDE, [&](int x) {
-    const double w = blend_weight(x);
-    for (int y = 0; y < FIELD_SIDE; ++y) {
-      const int i = x * FIELD_SIDE + y;
-      const double h = fields.terrain_height[i];
-      const double a = fields.aux_field[i];
-      fields.terrain_height[i] = static_cast<float>((a - h) * w + h + 1.5);
-    }
-  });
+void blend_relief_row(TerrainFields& fields, int x) {
+  const double w = blend_weight(x);
+  for (int y = 0; y < FIELD_SIDE; ++y) {
+    const int i = x * FIELD_SIDE + y;
+    const double h = fields.terrain_height[i];
+    const double a = fields.aux_field[i];
+    fields.terrain_height[i] = static_cast<float>((a - h) * w + h + 1.5);
+  }
 }
 
-void roughen_low_ground(TerrainFields& fields, Random& random) {
-  fill_noise_field(fields.aux_field, 16, 16, draw_layer_z(random), -1, 1);
-  fill_noise_field(fields.layer_field, 32, 32, draw_layer_z(random), 0, 1);
-  add_scaled(fields.aux_field, fields.layer_field, 1);
-  fill_noise_field(fields.layer_field, 128, 128, draw_layer_z(random), -1, 0);
-  add_scaled(fields.aux_field, fields.layer_field, 1);
-  // Low ground and the levelled fort site get the most roughness, high ground the least.
-  for_each_index(FIELD_SIZE, [&](int i) {
+void blend_relief(TerrainFields& fields) {
+  for_each_index(FIELD_SIDE, [&](int x) { blend_relief_row(fields, x); });
+}
+
+// Low ground and the levelled fort site get the most roughness, high ground the least.
+void roughen_low_ground_row(TerrainFields& fields, int x) {
+  for (int y = 0; y < FIELD_SIDE; ++y) {
+    const int i = x * FIELD_SIDE + y;
     const double h = fields.terrain_height[i];
     const double r = fields.aux_field[i];
     const double s = smoothstep(static_cast<float>(1 - 0.25 * h));
     fields.terrain_height[i] = static_cast<float>((3 * s) * r + r * 0.5 + h);
+  }
+}
+
+void roughen_low_ground(TerrainFields& fields, Random& random) {
+  LayerSum roughness;
+  prepare_layer_sum(roughness, ROUGHNESS, random);
+  for_each_index(FIELD_SIDE, [&](int x) {
+    sum_layer_row(roughness, x, fields.aux_field + x * FIELD_SIDE, fields.layer_field + x * FIELD_SIDE);
+    roughen_low_ground_row(fields, x);
   });
 }
 
 void add_color_detail(TerrainFields& fields, Random& random) {
-  fill_noise_field(fields.aux_field, 32, 32, draw_layer_z(random), 0, 1);
-  fill_noise_field(fields.layer_field, 128, 128, draw_layer_z(random), 0, 0.2f);
-  add_scaled(fields.aux_field, fields.layer_field, 1);
-  fill_noise_field(fields.layer_field, 256, 256, draw_layer_z(random), 0, 1.0f / 12.0f);
-  add_scaled(fields.aux_field, fields.layer_field, 1);
-  add_scaled(fields.terrain_height, fields.aux_field, 2);
-}
-
-namespace {
-
-// Steps 1 to 8b: the heightfield as the ground follows it.
-void shape_relief(TerrainFields& fields, Random& random, double relief, int sea) {
-  discard_first_draw(random);
-  lay_first_relief(fields, random);
-  stack_octaves(fields, random);
-  lay_second_relief(fields, random);
-  settle_reliefs(fields);
-  blend_relief(fields);
-  mark_fort_site(fields);
-  level_fort_site(fields);
-  terrace_fort_floor(fields);
-  roughen_low_ground(fields, random);
-  // Skipped, not run with a factor of 1, so the usual map takes no extra pass.
-  if (relief != 1) scale_relief(fields, relief);
-  if (sea != 0) lower_for_sea(fields, sea);
-}
-
-}  // namespace
-
-void shape_ground(TerrainFields& fields, Random& random, double relief, int sea) {
-  shape_relief(fields, random, relief, sea);
-  set_ground_heights(fields);
-}
-
-void generate_terrain(Map& map, Random& random, TerrainFields& fields, double relief, int sea, TerrainDrawing drawing) {
-  shape_relief(fields, random, relief, sea);
-  // The ground is final here; the colour detail after it only shades.
-  if (drawing == TerrainDrawing::none)
-    set_ground_heights(fields);
-  else
-    build_ground_columns(map, fields);
-  add_color_detail(fields, random);
-  if (drawing == TerrainDrawing::whole) color_ground_columns(map, fields);
+  LayerSum detail;
+  prepare_layer_sum(detail, COLOUR_DETAIL, random);
+  for_each_index(FIELD_SIDE, [&](int x) {
+    float* aux = fields.aux_field + x * FIELD_SIDE;
+    sum_layer_row(detail, x, aux, fields.layer_field + x * FIELD_SIDE);
+    add_scaled_row(fields.terrain_height + x * FIELD_SIDE, aux, 2);
+  });
 }
 
 }  // namespace zorv

@@ -58,7 +58,7 @@ int thread_count_for(int allowed_cpus, int online_cpus, int other_running_tasks,
     const int asked = leading_count(omp_num_threads);
     if (asked > 0) return asked;
   }
-  return std::max(1, free_cpus_for(allowed_cpus, online_cpus, other_running_tasks));
+  return std::clamp(free_cpus_for(allowed_cpus, online_cpus, other_running_tasks), 1, MOST_USEFUL_THREADS);
 }
 
 int asked_thread_count() {

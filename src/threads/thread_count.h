@@ -7,9 +7,16 @@
 
 namespace zorv {
 
+// Beyond this many threads a map's loops (512 rows, split among the
+// threads, with a wake-up of every worker per loop) get no faster while
+// their CPU time keeps growing: measured flat from 6 to 12 threads, slower
+// at 15.
+constexpr int MOST_USEFUL_THREADS = 8;
+
 // The threads a run should use now: OMP_NUM_THREADS when it holds a positive
 // count, else the CPUs this process may use minus the tasks already running on
-// them (other programs', and this process's other threads), never below 1.
+// them (other programs', and this process's other threads), never below 1
+// and never above MOST_USEFUL_THREADS.
 // Binds nothing and starts no thread, so a library may call it before each run.
 int automatic_thread_count();
 // The CPUs this process may use.

@@ -118,4 +118,63 @@ TEST(TerrainStage, RepeatsItsMapLaterInTheSameProcess) {
   EXPECT_EQ(first.file_hash, SEED_1_TERRAIN_SHA256);
 }
 
+// generate_terrain and shape_ground run the steps grouped into a few loops;
+// every field and every draw must come out as the steps run one by one give them.
+void run_steps_one_by_one(Map& map, TerrainFields& fields, Random& random, double relief, int sea, bool whole) {
+  discard_first_draw(random);
+  lay_first_relief(fields, random);
+  stack_octaves(fields, random);
+  lay_second_relief(fields, random);
+  settle_reliefs(fields);
+  blend_relief(fields);
+  mark_fort_site(fields);
+  level_fort_site(fields);
+  terrace_fort_floor(fields);
+  roughen_low_ground(fields, random);
+  if (relief != 1) scale_relief(fields, relief);
+  if (sea != 0) lower_for_sea(fields, sea);
+  if (!whole) {
+    set_ground_heights(fields);
+    return;
+  }
+  build_ground_columns(map, fields);
+  add_color_detail(fields, random);
+  color_ground_columns(map, fields);
+}
+
+bool same_fields(const TerrainFields& a, const TerrainFields& b) {
+  const auto same = [](const auto& x, const auto& y) { return std::memcmp(x, y, sizeof x) == 0; };
+  return same(a.terrain_height, b.terrain_height) && same(a.ground_height, b.ground_height) &&
+         same(a.fort_distance, b.fort_distance) && same(a.aux_field, b.aux_field) &&
+         same(a.layer_field, b.layer_field);
+}
+
+TEST(TerrainStage, GroupedStepsEqualTheStepsOneByOne) {
+  struct Case {
+    uint32_t seed;
+    double relief;
+    int sea;
+    bool whole;  // generate_terrain, else shape_ground
+  };
+  const Case cases[] = {{1, 1, 0, true}, {77, 1, 0, true}, {5, 2.5, 0, true}, {6, 0.5, 12, true},
+                        {1, 1, 0, false}, {8, 4, 32, false}};
+  const auto grouped = make_terrain_fields();
+  Map grouped_map;
+  Random grouped_stream(0);
+  for (const Case& c : cases) {
+    test_stream().rand_seed(c.seed);
+    test_map().clear();
+    run_steps_one_by_one(test_map(), test_fields(), test_stream(), c.relief, c.sea, c.whole);
+    grouped_stream.rand_seed(c.seed);
+    grouped_map.clear();
+    if (c.whole)
+      generate_terrain(grouped_map, grouped_stream, *grouped, c.relief, c.sea);
+    else
+      shape_ground(*grouped, grouped_stream, c.relief, c.sea);
+    EXPECT_TRUE(same_fields(*grouped, test_fields())) << "seed " << c.seed;
+    EXPECT_TRUE(grouped_map == test_map()) << "seed " << c.seed;
+    EXPECT_EQ(grouped_stream.draws_since_seed(), test_stream().draws_since_seed()) << "seed " << c.seed;
+  }
+}
+
 }  // namespace

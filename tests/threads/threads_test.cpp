@@ -28,16 +28,23 @@ struct CountCase {
 };
 
 const std::vector<CountCase> count_cases = {
-    {15, 15, 0, nullptr, 15},  // quiet machine: every core
-    {15, 15, 2, nullptr, 13},  // two busy cores left to their owners
-    {15, 15, 14, nullptr, 1},  // all others busy: the calling thread alone
-    {15, 15, 90, nullptr, 1},  // never below one
-    {2, 15, 3, nullptr, 2},    // held to two CPUs: only a share of the load is ours to avoid
-    {2, 15, 8, nullptr, 1},   {1, 15, 0, nullptr, 1}, {15, 15, 0, "4", 4},  // the user's count wins, load or not
-    {15, 15, 14, "6", 6},     {15, 15, 0, "3,2", 3},                        // a nested list: this level's entry
-    {15, 15, 0, "20", 20},                                                  // more than the cores: the user's to choose
-    {15, 15, 2, "0", 13},                                                   // not a count: the automatic rule
-    {15, 15, 2, "x", 13},     {15, 15, 2, "", 13},    {0, 0, -1, nullptr, 1},  // unreadable figures still give a count
+    {15, 15, 0, nullptr, 8},      // quiet machine: no more than a map's loops use well
+    {15, 15, 2, nullptr, 8},
+    {15, 15, 9, nullptr, 6},      // busy cores left to their owners
+    {8, 8, 0, nullptr, 8},
+    {15, 15, 14, nullptr, 1},     // all others busy: the calling thread alone
+    {15, 15, 90, nullptr, 1},     // never below one
+    {2, 15, 3, nullptr, 2},       // held to two CPUs: only a share of the load is ours to avoid
+    {2, 15, 8, nullptr, 1},
+    {1, 15, 0, nullptr, 1},
+    {15, 15, 0, "4", 4},          // the user's count wins, load or not
+    {15, 15, 14, "6", 6},
+    {15, 15, 0, "3,2", 3},        // a nested list: this level's entry
+    {15, 15, 0, "20", 20},        // more than the cores: the user's to choose
+    {15, 15, 9, "0", 6},          // not a count: the automatic rule
+    {15, 15, 9, "x", 6},
+    {15, 15, 9, "", 6},
+    {0, 0, -1, nullptr, 1},       // unreadable figures still give a count
 };
 
 TEST(ThreadCount, FollowsTheFreeCpusUnlessTheUserSaidHowMany) {
