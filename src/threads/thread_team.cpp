@@ -1,32 +1,15 @@
 #include "threads/thread_team.h"
 
-#include <sys/mman.h>
-
 #include <new>
 #include <system_error>
+
+#include "threads/address_space.h"
 
 namespace zorv {
 
 namespace {
 
-// Address space only, never touched: while it is held, the workers being made
-// cannot take the room the run needs next.
-class AddressSpaceHold {
- public:
-  explicit AddressSpaceHold(std::size_t bytes)
-      : bytes_(bytes), room_(mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)) {}
-  ~AddressSpaceHold() {
-    if (held()) munmap(room_, bytes_);
-  }
-  AddressSpaceHold(const AddressSpaceHold&) = delete;
-  AddressSpaceHold& operator=(const AddressSpaceHold&) = delete;
-  bool held() const { return room_ != MAP_FAILED; }
-
- private:
-  std::size_t bytes_;
-  void* room_;
-};
-
+// The block's thread while a thread runs a block of a loop, else -1.
 thread_local int block_thread = -1;
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "threads/worker_threads.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <memory>
 
+#include "threads/address_space.h"
 #include "threads/thread_count.h"
 
 #ifdef _OPENMP
@@ -31,13 +31,6 @@ namespace {
 constexpr std::size_t TEAM_HEADROOM = std::size_t(160) << 20;
 // What the caller alone needs beyond its own allocations.
 constexpr std::size_t CALLER_HEADROOM = std::size_t(1) << 20;
-
-bool address_space_free(std::size_t bytes) {
-  void* room = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (room == MAP_FAILED) return false;
-  munmap(room, bytes);
-  return true;
-}
 
 // The calling thread's loop state: the innermost guard's count (0 outside
 // every guard) and its team of workers, which lives as long as the thread.
@@ -80,7 +73,7 @@ ThreadTeam* own_team(int wanted) {
 WorkerThreads::WorkerThreads(int share) {
   LoopState& state = loop_state;
   previous_ = state.count;
-  if (!address_space_free(CALLER_HEADROOM)) {
+  if (!AddressSpaceHold(CALLER_HEADROOM).held()) {
     count_ = 0;
     return;
   }
