@@ -42,7 +42,11 @@ class Map {
   // The highest solid z of the column, or -1 for a column of air.
   int top_solid(int x, int y) const;
   // The colour of all 64 voxels of the column when they share one.
-  std::optional<std::uint32_t> single_colour(int x, int y) const;
+  std::optional<std::uint32_t> single_colour(int x, int y) const {
+    const Column& c = column(x, y);
+    if (!c.second) return c.colour;
+    return c.second == DETAILED ? detailed_single_colour(c) : std::nullopt;
+  }
 
   // Sets voxels z0..z1 (inclusive) of column (x, y) to colour, a word as
   // colour() returns (0x80RRGGBB for the file's bytes blue, green, red, 0x80);
@@ -85,6 +89,7 @@ class Map {
   Column& column(int x, int y) { return columns_[column_index(x, y)]; }
   void set_colours(Column& c, std::uint64_t voxels, std::uint32_t colour);
   void make_detailed(Column& c);
+  std::optional<std::uint32_t> detailed_single_colour(const Column& c) const;
 
   std::vector<Column> columns_;
   std::vector<ColumnColours> details_;

@@ -23,10 +23,7 @@ int Map::top_solid(int x, int y) const {
   return solid ? MAP_HEIGHT - 1 - std::countl_zero(solid) : -1;
 }
 
-std::optional<std::uint32_t> Map::single_colour(int x, int y) const {
-  const Column& c = column(x, y);
-  if (!c.second) return c.colour;
-  if (c.second != DETAILED) return std::nullopt;
+std::optional<std::uint32_t> Map::detailed_single_colour(const Column& c) const {
   const ColumnColours& colours = details_[c.second_colour];
   if (std::all_of(colours.begin(), colours.end(), [&](std::uint32_t v) { return v == colours[0]; }))
     return colours[0];
