@@ -83,8 +83,15 @@ class Map {
   };
   using ColumnColours = std::array<std::uint32_t, MAP_HEIGHT>;
 
-  // Columns follow each other with x fastest, as the file's records do.
-  static int column_index(int x, int y) { return y * MAP_SIZE_X + x; }
+  // Columns are kept in tiles of 8 x 8, x fastest within a tile and from
+  // tile to tile: the terrain's steps walk y fastest and the encoder x
+  // fastest, and both then find the columns they read next close by.
+  static constexpr unsigned TILE = 8;
+  static int column_index(int x, int y) {
+    const unsigned ux = static_cast<unsigned>(x), uy = static_cast<unsigned>(y);
+    const unsigned tile = (uy / TILE) * (MAP_SIZE_X / TILE) + ux / TILE;
+    return static_cast<int>(tile * TILE * TILE + (uy % TILE) * TILE + ux % TILE);
+  }
   const Column& column(int x, int y) const { return columns_[column_index(x, y)]; }
   Column& column(int x, int y) { return columns_[column_index(x, y)]; }
   void set_colours(Column& c, std::uint64_t voxels, std::uint32_t colour);

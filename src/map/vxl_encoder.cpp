@@ -15,29 +15,57 @@ namespace {
 
 constexpr uint64_t ALL = ~uint64_t{0};
 
-// One row of records (y fixed, x from 0 up, as the file has them) with the
-// masks of its columns as the map keeps them, bottom up: cut with
-// spans::BottomUp they need no reversing.
-struct Row {
-  std::array<uint64_t, MAP_SIZE_X> solid;
-  std::array<uint64_t, MAP_SIZE_X> exposed;
-};
+// Rows are encoded in bands, each band's rows in turn, so that every row's
+// masks are read from the map once per pass.
+constexpr int BAND_ROWS = 8;
+static_assert(MAP_SIZE_Y % BAND_ROWS == 0);
+
+using RowMasks = std::array<uint64_t, MAP_SIZE_X>;
 
 // Columns outside the map are solid throughout, so the map's sides never
 // expose a voxel.
-uint64_t solid_or_side(const Map& map, int x, int y) {
-  return x < 0 || x >= MAP_SIZE_X || y < 0 || y >= MAP_SIZE_Y ? ALL : map.solid_column(x, y);
+void read_solid_row(const Map& map, int y, RowMasks& solid) {
+  if (y < 0 || y >= MAP_SIZE_Y) {
+    solid.fill(ALL);
+    return;
+  }
+  for (int x = 0; x < MAP_SIZE_X; ++x) solid[x] = map.solid_column(x, y);
 }
 
-void read_row(const Map& map, int y, Row& row) {
-  for (int x = 0; x < MAP_SIZE_X; ++x) row.solid[x] = map.solid_column(x, y);
-  for (int x = 0; x < MAP_SIZE_X; ++x) {
-    const uint64_t west = x > 0 ? row.solid[x - 1] : ALL;
-    const uint64_t east = x < MAP_SIZE_X - 1 ? row.solid[x + 1] : ALL;
-    row.exposed[x] =
-        exposed_voxels(row.solid[x], west, east, solid_or_side(map, x, y - 1), solid_or_side(map, x, y + 1));
+// The rows of one band (y fixed, x from 0 up, as the file has its records)
+// with the masks of their columns as the map keeps them, bottom up: cut with
+// spans::BottomUp they need no reversing.
+class BandRows {
+ public:
+  BandRows(const Map& map, int band) : map_(map), y_(band * BAND_ROWS - 1) {
+    read_solid_row(map_, y_, rows_[0]);
+    read_solid_row(map_, y_ + 1, rows_[1]);
   }
-}
+  // Moves to the next row; its solid and exposed masks.
+  void next() {
+    ++y_;
+    north_ = (north_ + 1) % 3;
+    read_solid_row(map_, y_ + 1, rows_[(north_ + 2) % 3]);
+    const RowMasks& north = rows_[north_];
+    const RowMasks& here = rows_[(north_ + 1) % 3];
+    const RowMasks& south = rows_[(north_ + 2) % 3];
+    for (int x = 0; x < MAP_SIZE_X; ++x) {
+      const uint64_t west = x > 0 ? here[x - 1] : ALL;
+      const uint64_t east = x < MAP_SIZE_X - 1 ? here[x + 1] : ALL;
+      exposed_[x] = exposed_voxels(here[x], west, east, north[x], south[x]);
+    }
+  }
+  int y() const { return y_; }
+  uint64_t solid(int x) const { return rows_[(north_ + 1) % 3][x]; }
+  uint64_t exposed(int x) const { return exposed_[x]; }
+
+ private:
+  const Map& map_;
+  int y_;
+  int north_ = 2;  // which of rows_ holds row y - 1
+  std::array<RowMasks, 3> rows_;
+  RowMasks exposed_;
+};
 
 // Counts the bytes of a record without writing them.
 struct SizeCounter {
@@ -46,16 +74,19 @@ struct SizeCounter {
   void colours(int from, int to) { bytes += 4 * static_cast<uint32_t>(to - from); }
 };
 
-uint32_t row_bytes(const Map& map, int y) {
-  Row row;
-  read_row(map, y, row);
-  uint32_t bytes = 0;
-  for (int x = 0; x < MAP_SIZE_X; ++x) {
-    SizeCounter counter;
-    cut_column_spans<spans::BottomUp>(row.solid[x], row.exposed[x], counter);
-    bytes += counter.bytes;
+// The bytes of each row of the band, from row_bytes[band * BAND_ROWS] on.
+void measure_band(const Map& map, int band, uint32_t* row_bytes) {
+  BandRows rows(map, band);
+  for (int k = 0; k < BAND_ROWS; ++k) {
+    rows.next();
+    uint32_t bytes = 0;
+    for (int x = 0; x < MAP_SIZE_X; ++x) {
+      SizeCounter counter;
+      cut_column_spans<spans::BottomUp>(rows.solid(x), rows.exposed(x), counter);
+      bytes += counter.bytes;
+    }
+    row_bytes[rows.y()] = bytes;
   }
-  return bytes;
 }
 
 // The file's colour bytes: blue, green, red, then the high byte.
@@ -84,15 +115,17 @@ struct ByteWriter {
   }
 };
 
-uint8_t* write_row(const Map& map, int y, uint8_t* at) {
-  Row row;
-  read_row(map, y, row);
-  for (int x = 0; x < MAP_SIZE_X; ++x) {
-    ByteWriter writer{at, map, x, y};
-    cut_column_spans<spans::BottomUp>(row.solid[x], row.exposed[x], writer);
-    at = writer.at;
+// Writes the band's records from where its first row starts in the file.
+void write_band(const Map& map, int band, uint8_t* at) {
+  BandRows rows(map, band);
+  for (int k = 0; k < BAND_ROWS; ++k) {
+    rows.next();
+    for (int x = 0; x < MAP_SIZE_X; ++x) {
+      ByteWriter writer{at, map, x, rows.y()};
+      cut_column_spans<spans::BottomUp>(rows.solid(x), rows.exposed(x), writer);
+      at = writer.at;
+    }
   }
-  return at;
 }
 
 }  // namespace
@@ -104,7 +137,8 @@ VxlBytes encode_vxl_bytes(const Map& map) {
   if (!threads) throw std::bad_alloc();
   // Where each row of records starts in the file, and where the file ends.
   std::array<uint32_t, MAP_SIZE_Y + 1> row_offset;
-  for_each_index(MAP_SIZE_Y, [&](int y) { row_offset[y + 1] = row_bytes(map, y); });
+  constexpr int BANDS = MAP_SIZE_Y / BAND_ROWS;
+  for_each_index(BANDS, [&](int band) { measure_band(map, band, row_offset.data() + 1); });
   row_offset[0] = 0;
   for (int y = 0; y < MAP_SIZE_Y; ++y) row_offset[y + 1] += row_offset[y];
   const uint32_t size = row_offset[MAP_SIZE_Y];
@@ -113,7 +147,7 @@ VxlBytes encode_vxl_bytes(const Map& map) {
   VxlBytes file{std::unique_ptr<uint8_t[], VxlBytes::Free>(static_cast<uint8_t*>(std::malloc(size))), size};
   if (!file.data) throw std::bad_alloc();
   uint8_t* data = file.data.get();
-  for_each_index(MAP_SIZE_Y, [&](int y) { write_row(map, y, data + row_offset[y]); });
+  for_each_index(BANDS, [&](int band) { write_band(map, band, data + row_offset[band * BAND_ROWS]); });
   return file;
 }
 
