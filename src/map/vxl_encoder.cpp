@@ -1,5 +1,6 @@
 #include "map/vxl_encoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <new>
@@ -19,6 +20,8 @@ constexpr uint64_t ALL = ~uint64_t{0};
 // masks are read from the map once per pass.
 constexpr int BAND_ROWS = 8;
 static_assert(MAP_SIZE_Y % BAND_ROWS == 0);
+// The bands of one piece of encode_vxl_pieces on one thread: about 300 KiB.
+constexpr int PIECE_BANDS = 8;
 
 using RowMasks = std::array<uint64_t, MAP_SIZE_X>;
 
@@ -132,23 +135,72 @@ void write_band(const Map& map, int band, uint8_t* at) {
 
 void VxlBytes::Free::operator()(uint8_t* data) const { std::free(data); }
 
-VxlBytes encode_vxl_bytes(const Map& map) {
-  const WorkerThreads threads(0);
-  if (!threads) throw std::bad_alloc();
-  // Where each row of records starts in the file, and where the file ends.
-  std::array<uint32_t, MAP_SIZE_Y + 1> row_offset;
-  constexpr int BANDS = MAP_SIZE_Y / BAND_ROWS;
+namespace {
+
+constexpr int BANDS = MAP_SIZE_Y / BAND_ROWS;
+
+// Where each row of records starts in the file, and where the file ends.
+using RowOffsets = std::array<uint32_t, MAP_SIZE_Y + 1>;
+
+void measure_rows(const Map& map, RowOffsets& row_offset) {
   for_each_index(BANDS, [&](int band) { measure_band(map, band, row_offset.data() + 1); });
   row_offset[0] = 0;
   for (int y = 0; y < MAP_SIZE_Y; ++y) row_offset[y + 1] += row_offset[y];
+}
+
+// The records of bands first..last-1 into out, which holds the file's bytes
+// from the first band's on.
+void write_bands(const Map& map, const RowOffsets& row_offset, int first, int last, uint8_t* out) {
+  const uint32_t start = row_offset[first * BAND_ROWS];
+  for_each_index(last - first, [&](int k) {
+    const int band = first + k;
+    write_band(map, band, out + (row_offset[band * BAND_ROWS] - start));
+  });
+}
+
+uint8_t* allocate(size_t size) {
+  // Left uninitialised: every byte is written before it is read, and the
+  // writing threads fault its pages in in parallel.
+  auto* data = static_cast<uint8_t*>(std::malloc(size));
+  if (!data) throw std::bad_alloc();
+  return data;
+}
+
+}  // namespace
+
+VxlBytes encode_vxl_bytes(const Map& map) {
+  const WorkerThreads threads(0);
+  if (!threads) throw std::bad_alloc();
+  RowOffsets row_offset;
+  measure_rows(map, row_offset);
   const uint32_t size = row_offset[MAP_SIZE_Y];
-  // Left uninitialised: every byte is written below, and the writing threads
-  // fault its pages in in parallel.
-  VxlBytes file{std::unique_ptr<uint8_t[], VxlBytes::Free>(static_cast<uint8_t*>(std::malloc(size))), size};
-  if (!file.data) throw std::bad_alloc();
-  uint8_t* data = file.data.get();
-  for_each_index(BANDS, [&](int band) { write_band(map, band, data + row_offset[band * BAND_ROWS]); });
+  VxlBytes file{std::unique_ptr<uint8_t[], VxlBytes::Free>(allocate(size)), size};
+  write_bands(map, row_offset, 0, BANDS, file.data.get());
   return file;
+}
+
+std::error_code encode_vxl_pieces(const Map& map, const VxlPieces& sink) {
+  const WorkerThreads threads(0);
+  if (!threads) throw std::bad_alloc();
+  RowOffsets row_offset;
+  measure_rows(map, row_offset);
+  sink.begin(row_offset[MAP_SIZE_Y]);
+  // Several threads write the whole file in one go; one thread gains nothing
+  // from that and writes it in pieces through one small buffer.
+  const int piece_bands = threads.count() > 1 ? BANDS : PIECE_BANDS;
+  size_t largest = 0;
+  for (int first = 0; first < BANDS; first += piece_bands)
+    largest = std::max<size_t>(largest, row_offset[std::min(first + piece_bands, BANDS) * BAND_ROWS] -
+                                            row_offset[first * BAND_ROWS]);
+  const std::unique_ptr<uint8_t[], VxlBytes::Free> buffer(allocate(largest));
+  for (int first = 0; first < BANDS; first += piece_bands) {
+    const int last = std::min(first + piece_bands, BANDS);
+    write_bands(map, row_offset, first, last, buffer.get());
+    if (std::error_code error =
+            sink.put(buffer.get(), row_offset[last * BAND_ROWS] - row_offset[first * BAND_ROWS]))
+      return error;
+  }
+  return {};
 }
 
 std::vector<uint8_t> encode_vxl(const Map& map) {

@@ -12,8 +12,9 @@ std::error_code write_vxl(const Map& map, const std::string& path) {
     OutputFile out;
     std::error_code error = out.open(path.c_str());
     if (!error) {
-      const VxlBytes bytes = encode_vxl_bytes(map);
-      error = out.write(bytes.data.get(), bytes.size);
+      const VxlPieces file{[&](size_t size) { out.expect_size(size); },
+                           [&](const uint8_t* bytes, size_t size) { return out.write(bytes, size); }};
+      error = encode_vxl_pieces(map, file);
       if (!error) error = out.finish();
     }
     return error;
