@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -20,6 +21,25 @@ inline constexpr int MAP_SIZE_Y = 512;
 inline constexpr int MAP_HEIGHT = 64;
 inline constexpr int MAP_COLUMNS = MAP_SIZE_X * MAP_SIZE_Y;
 inline constexpr int MAP_CELLS = MAP_COLUMNS * MAP_HEIGHT;
+
+namespace detail {
+
+// The storage of a map's large arrays (see map/large_blocks.cpp).
+void* allocate_large(std::size_t bytes);
+void free_large(void* block, std::size_t bytes) noexcept;
+
+template <typename T>
+struct LargeBlocks {
+  using value_type = T;
+  LargeBlocks() = default;
+  template <typename U>
+  LargeBlocks(const LargeBlocks<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(allocate_large(n * sizeof(T))); }
+  void deallocate(T* block, std::size_t n) noexcept { free_large(block, n * sizeof(T)); }
+  friend bool operator==(const LargeBlocks&, const LargeBlocks&) { return true; }
+};
+
+}  // namespace detail
 
 class Map {
  public:
@@ -98,8 +118,8 @@ class Map {
   void make_detailed(Column& c);
   std::optional<std::uint32_t> detailed_single_colour(const Column& c) const;
 
-  std::vector<Column> columns_;
-  std::vector<ColumnColours> details_;
+  std::vector<Column, detail::LargeBlocks<Column>> columns_;
+  std::vector<ColumnColours, detail::LargeBlocks<ColumnColours>> details_;
 };
 
 }  // namespace zorv
