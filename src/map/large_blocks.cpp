@@ -6,6 +6,7 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace zorv::detail {
@@ -15,6 +16,14 @@ namespace {
 // The size of the system's large pages where it has them, and the least
 // block worth placing on them.
 constexpr std::size_t LARGE_PAGE = std::size_t{2} << 20;
+
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+// bytes rounded up to the system's pages, which may be larger than 4 KiB.
+std::size_t whole_pages(std::size_t bytes) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return (bytes + page - 1) / page * page;
+}
+#endif
 
 }  // namespace
 
@@ -34,7 +43,7 @@ void* allocate_large(std::size_t bytes) {
     char* const start = static_cast<char*>(region);
     const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(start) % LARGE_PAGE;
     char* const block = start + (misalignment ? LARGE_PAGE - misalignment : 0);
-    const std::size_t kept = (bytes + 4095) / 4096 * 4096;
+    const std::size_t kept = whole_pages(bytes);
     if (block > start) munmap(start, static_cast<std::size_t>(block - start));
     if (start + mapped > block + kept) munmap(block + kept, static_cast<std::size_t>(start + mapped - (block + kept)));
     // Only whole large pages: a last partial one would be filled out to 2 MiB
@@ -49,7 +58,7 @@ void* allocate_large(std::size_t bytes) {
 void free_large(void* block, std::size_t bytes) noexcept {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   if (bytes >= LARGE_PAGE) {
-    munmap(block, (bytes + 4095) / 4096 * 4096);
+    munmap(block, whole_pages(bytes));
     return;
   }
 #endif

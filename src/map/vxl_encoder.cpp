@@ -179,12 +179,12 @@ VxlBytes encode_vxl_bytes(const Map& map) {
   return file;
 }
 
-std::error_code encode_vxl_pieces(const Map& map, const VxlPieces& sink) {
+std::error_code write_vxl_pieces(const Map& map, OutputFile& out) {
   const WorkerThreads threads(0);
   if (!threads) throw std::bad_alloc();
   RowOffsets row_offset;
   measure_rows(map, row_offset);
-  sink.begin(row_offset[MAP_SIZE_Y]);
+  out.expect_size(row_offset[MAP_SIZE_Y]);
   // Several threads write the whole file in one go; one thread gains nothing
   // from that and writes it in pieces through one small buffer.
   const int piece_bands = threads.count() > 1 ? BANDS : PIECE_BANDS;
@@ -197,7 +197,7 @@ std::error_code encode_vxl_pieces(const Map& map, const VxlPieces& sink) {
     const int last = std::min(first + piece_bands, BANDS);
     write_bands(map, row_offset, first, last, buffer.get());
     if (std::error_code error =
-            sink.put(buffer.get(), row_offset[last * BAND_ROWS] - row_offset[first * BAND_ROWS]))
+            out.write(buffer.get(), row_offset[last * BAND_ROWS] - row_offset[first * BAND_ROWS]))
       return error;
   }
   return {};

@@ -4,11 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <system_error>
 
 #include "map/map.h"
+#include "output/output_file.h"
 
 namespace zorv {
 
@@ -25,16 +25,9 @@ struct VxlBytes {
 // std::bad_alloc.
 VxlBytes encode_vxl_bytes(const Map& map);
 
-// Where encode_vxl_pieces hands the file: its size first, then its bytes in
-// pieces, in file order. An error from put stops the encoding.
-struct VxlPieces {
-  std::function<void(size_t size)> begin;
-  std::function<std::error_code(const uint8_t* bytes, size_t size)> put;
-};
-
-// The same bytes as encode_vxl_bytes, in pieces, so that a writer needs no
-// buffer the size of the file. Returns the first error of the sink. Throws
-// std::bad_alloc.
-std::error_code encode_vxl_pieces(const Map& map, const VxlPieces& sink);
+// The same bytes written to out (opened, not yet finished) in pieces, so that
+// the writer needs no buffer the size of the file; out is told the whole
+// size first. Returns the first error of a write. Throws std::bad_alloc.
+std::error_code write_vxl_pieces(const Map& map, OutputFile& out);
 
 }  // namespace zorv

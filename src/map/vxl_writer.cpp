@@ -12,9 +12,7 @@ std::error_code write_vxl(const Map& map, const std::string& path) {
     OutputFile out;
     std::error_code error = out.open(path.c_str());
     if (!error) {
-      const VxlPieces file{[&](size_t size) { out.expect_size(size); },
-                           [&](const uint8_t* bytes, size_t size) { return out.write(bytes, size); }};
-      error = encode_vxl_pieces(map, file);
+      error = write_vxl_pieces(map, out);
       if (!error) error = out.finish();
     }
     return error;
