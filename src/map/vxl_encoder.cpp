@@ -158,6 +158,20 @@ void write_bands(const Map& map, const RowOffsets& row_offset, int first, int la
   });
 }
 
+// On large pages when it holds the whole file, as the map is.
+class PieceBuffer {
+ public:
+  explicit PieceBuffer(size_t size) : size_(size), data_(static_cast<uint8_t*>(detail::allocate_large(size))) {}
+  ~PieceBuffer() { detail::free_large(data_, size_); }
+  PieceBuffer(const PieceBuffer&) = delete;
+  PieceBuffer& operator=(const PieceBuffer&) = delete;
+  uint8_t* data() const { return data_; }
+
+ private:
+  size_t size_;
+  uint8_t* data_;
+};
+
 uint8_t* allocate(size_t size) {
   // Left uninitialised: every byte is written before it is read, and the
   // writing threads fault its pages in in parallel.
@@ -192,12 +206,12 @@ std::error_code write_vxl_pieces(const Map& map, OutputFile& out) {
   for (int first = 0; first < BANDS; first += piece_bands)
     largest = std::max<size_t>(largest, row_offset[std::min(first + piece_bands, BANDS) * BAND_ROWS] -
                                             row_offset[first * BAND_ROWS]);
-  const std::unique_ptr<uint8_t[], VxlBytes::Free> buffer(allocate(largest));
+  const PieceBuffer buffer(largest);
   for (int first = 0; first < BANDS; first += piece_bands) {
     const int last = std::min(first + piece_bands, BANDS);
-    write_bands(map, row_offset, first, last, buffer.get());
+    write_bands(map, row_offset, first, last, buffer.data());
     if (std::error_code error =
-            out.write(buffer.get(), row_offset[last * BAND_ROWS] - row_offset[first * BAND_ROWS]))
+            out.write(buffer.data(), row_offset[last * BAND_ROWS] - row_offset[first * BAND_ROWS]))
       return error;
   }
   return {};
