@@ -11,21 +11,21 @@
 
 namespace zorv::detail {
 
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
 namespace {
 
 // The size of the system's large pages where it has them, and the least
 // block worth placing on them.
 constexpr std::size_t LARGE_PAGE = std::size_t{2} << 20;
 
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
 // bytes rounded up to the system's pages, which may be larger than 4 KiB.
 std::size_t whole_pages(std::size_t bytes) {
   const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   return (bytes + page - 1) / page * page;
 }
-#endif
 
 }  // namespace
+#endif
 
 // On Linux a block of a large page or more is mapped on its own, aligned to
 // large pages and marked for them, so that filling a fresh map or set of
@@ -55,7 +55,7 @@ void* allocate_large(std::size_t bytes) {
   return ::operator new(bytes);
 }
 
-void free_large(void* block, std::size_t bytes) noexcept {
+void free_large(void* block, [[maybe_unused]] std::size_t bytes) noexcept {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   if (bytes >= LARGE_PAGE) {
     munmap(block, whole_pages(bytes));
