@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "map/column_spans.h"
@@ -102,9 +103,15 @@ void put_colour(uint8_t* at, uint32_t colour) {
 
 // Writes a record at its known place in the file.
 struct ByteWriter {
+  ByteWriter(uint8_t* at, const Map& map, int x, int y)
+      : at(at), map(map), x(x), y(y), single_colour(map.single_colour(x, y)) {}
   uint8_t* at;
   const Map& map;
   int x, y;
+  // Most columns are one colour throughout. Finding out reads a column of
+  // many colours through once, in order, which also brings its colours
+  // close for the reads that follow.
+  std::optional<uint32_t> single_colour;
   void header(uint8_t length, uint8_t top_start, uint8_t top_end, uint8_t air_start) {
     at[0] = length;
     at[1] = top_start;
@@ -114,6 +121,10 @@ struct ByteWriter {
   }
   // Colours are stored bottom-up, so file z counts down through the cells.
   void colours(int from, int to) {
+    if (single_colour) {
+      for (int z = from; z < to; ++z, at += 4) put_colour(at, *single_colour);
+      return;
+    }
     for (int z = from; z < to; ++z, at += 4) put_colour(at, map.colour(x, y, MAP_HEIGHT - 1 - z));
   }
 };
@@ -124,7 +135,7 @@ void write_band(const Map& map, int band, uint8_t* at) {
   for (int k = 0; k < BAND_ROWS; ++k) {
     rows.next();
     for (int x = 0; x < MAP_SIZE_X; ++x) {
-      ByteWriter writer{at, map, x, rows.y()};
+      ByteWriter writer(at, map, x, rows.y());
       cut_column_spans<spans::BottomUp>(rows.solid(x), rows.exposed(x), writer);
       at = writer.at;
     }
