@@ -21,7 +21,7 @@ constexpr uint64_t ALL = ~uint64_t{0};
 // masks are read from the map once per pass.
 constexpr int BAND_ROWS = 8;
 static_assert(MAP_SIZE_Y % BAND_ROWS == 0);
-// The bands of one piece of encode_vxl_pieces on one thread: about 300 KiB.
+// The bands of one piece of write_vxl_pieces on one thread: about 300 KiB.
 constexpr int PIECE_BANDS = 8;
 
 using RowMasks = std::array<uint64_t, MAP_SIZE_X>;
