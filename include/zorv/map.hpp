@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -20,6 +21,25 @@ inline constexpr int MAP_SIZE_Y = 512;
 inline constexpr int MAP_HEIGHT = 64;
 inline constexpr int MAP_COLUMNS = MAP_SIZE_X * MAP_SIZE_Y;
 inline constexpr int MAP_CELLS = MAP_COLUMNS * MAP_HEIGHT;
+
+namespace detail {
+
+// The storage of a map's large arrays (see map/large_blocks.cpp).
+void* allocate_large(std::size_t bytes);
+void free_large(void* block, std::size_t bytes) noexcept;
+
+template <typename T>
+struct LargeBlocks {
+  using value_type = T;
+  LargeBlocks() = default;
+  template <typename U>
+  LargeBlocks(const LargeBlocks<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(allocate_large(n * sizeof(T))); }
+  void deallocate(T* block, std::size_t n) noexcept { free_large(block, n * sizeof(T)); }
+  friend bool operator==(const LargeBlocks&, const LargeBlocks&) { return true; }
+};
+
+}  // namespace detail
 
 class Map {
  public:
@@ -42,7 +62,11 @@ class Map {
   // The highest solid z of the column, or -1 for a column of air.
   int top_solid(int x, int y) const;
   // The colour of all 64 voxels of the column when they share one.
-  std::optional<std::uint32_t> single_colour(int x, int y) const;
+  std::optional<std::uint32_t> single_colour(int x, int y) const {
+    const Column& c = column(x, y);
+    if (!c.second) return c.colour;
+    return c.second == DETAILED ? detailed_single_colour(c) : std::nullopt;
+  }
 
   // Sets voxels z0..z1 (inclusive) of column (x, y) to colour, a word as
   // colour() returns (0x80RRGGBB for the file's bytes blue, green, red, 0x80);
@@ -79,15 +103,23 @@ class Map {
   };
   using ColumnColours = std::array<std::uint32_t, MAP_HEIGHT>;
 
-  // Columns follow each other with x fastest, as the file's records do.
-  static int column_index(int x, int y) { return y * MAP_SIZE_X + x; }
+  // Columns are kept in tiles of 8 x 8, x fastest within a tile and from
+  // tile to tile: the terrain's steps walk y fastest and the encoder x
+  // fastest, and both then find the columns they read next close by.
+  static constexpr unsigned TILE = 8;
+  static int column_index(int x, int y) {
+    const unsigned ux = static_cast<unsigned>(x), uy = static_cast<unsigned>(y);
+    const unsigned tile = (uy / TILE) * (MAP_SIZE_X / TILE) + ux / TILE;
+    return static_cast<int>(tile * TILE * TILE + (uy % TILE) * TILE + ux % TILE);
+  }
   const Column& column(int x, int y) const { return columns_[column_index(x, y)]; }
   Column& column(int x, int y) { return columns_[column_index(x, y)]; }
   void set_colours(Column& c, std::uint64_t voxels, std::uint32_t colour);
   void make_detailed(Column& c);
+  std::optional<std::uint32_t> detailed_single_colour(const Column& c) const;
 
-  std::vector<Column> columns_;
-  std::vector<ColumnColours> details_;
+  std::vector<Column, detail::LargeBlocks<Column>> columns_;
+  std::vector<ColumnColours, detail::LargeBlocks<ColumnColours>> details_;
 };
 
 }  // namespace zorv

@@ -14,19 +14,21 @@ std::uint64_t bits(int z0, int z1) {
   return up_to_z1 & ~((std::uint64_t{1} << z0) - 1);
 }
 
+// A generated map's fort leaves about 8,200 columns of three colours or more;
+// room for them from the start spares the side table copies of itself into
+// ever larger blocks (pages of room that no column uses are never touched).
+constexpr std::size_t EXPECTED_DETAILED_COLUMNS = 9216;
+
 }  // namespace
 
-Map::Map() : columns_(MAP_COLUMNS, Column{0, 0, 0, 0}) {}
+Map::Map() : columns_(MAP_COLUMNS, Column{0, 0, 0, 0}) { details_.reserve(EXPECTED_DETAILED_COLUMNS); }
 
 int Map::top_solid(int x, int y) const {
   const std::uint64_t solid = solid_column(x, y);
   return solid ? MAP_HEIGHT - 1 - std::countl_zero(solid) : -1;
 }
 
-std::optional<std::uint32_t> Map::single_colour(int x, int y) const {
-  const Column& c = column(x, y);
-  if (!c.second) return c.colour;
-  if (c.second != DETAILED) return std::nullopt;
+std::optional<std::uint32_t> Map::detailed_single_colour(const Column& c) const {
   const ColumnColours& colours = details_[c.second_colour];
   if (std::all_of(colours.begin(), colours.end(), [&](std::uint32_t v) { return v == colours[0]; }))
     return colours[0];

@@ -1,8 +1,8 @@
 #include "map/vxl_encoder.h"
 
-#include <bit>
+#include <algorithm>
+#include <array>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <optional>
 #include <vector>
@@ -17,49 +17,59 @@ namespace {
 
 constexpr uint64_t ALL = ~uint64_t{0};
 
-// One encoding's working memory, left uninitialised: every entry is written
-// before it is read. Both arrays are in record order.
-struct Encoding {
-  explicit Encoding(const Map& map)
-      : map(map), column_solid_mask(new uint64_t[MAP_COLUMNS]), record_offset(new uint32_t[MAP_COLUMNS + 1]) {}
-  const Map& map;
-  // Bit z of a column's mask is the voxel z counted from the top, as in the file.
-  std::unique_ptr<uint64_t[]> column_solid_mask;
-  // Where each column's record starts in the file, and where the file ends.
-  std::unique_ptr<uint32_t[]> record_offset;
+// Rows are encoded in bands, each band's rows in turn, so that every row's
+// masks are read from the map once per pass.
+constexpr int BAND_ROWS = 8;
+static_assert(MAP_SIZE_Y % BAND_ROWS == 0);
+// The bands of one piece of write_vxl_pieces on one thread: about 300 KiB.
+constexpr int PIECE_BANDS = 8;
+
+using RowMasks = std::array<uint64_t, MAP_SIZE_X>;
+
+// Columns outside the map are solid throughout, so the map's sides never
+// expose a voxel.
+void read_solid_row(const Map& map, int y, RowMasks& solid) {
+  if (y < 0 || y >= MAP_SIZE_Y) {
+    solid.fill(ALL);
+    return;
+  }
+  for (int x = 0; x < MAP_SIZE_X; ++x) solid[x] = map.solid_column(x, y);
+}
+
+// The rows of one band (y fixed, x from 0 up, as the file has its records)
+// with the masks of their columns as the map keeps them, bottom up: cut with
+// spans::BottomUp they need no reversing.
+class BandRows {
+ public:
+  BandRows(const Map& map, int band) : map_(map), y_(band * BAND_ROWS - 1) {
+    read_solid_row(map_, y_, rows_[0]);
+    read_solid_row(map_, y_ + 1, rows_[1]);
+  }
+  // Moves to the next row; its solid and exposed masks.
+  void next() {
+    ++y_;
+    north_ = (north_ + 1) % 3;
+    read_solid_row(map_, y_ + 1, rows_[(north_ + 2) % 3]);
+    const RowMasks& north = rows_[north_];
+    const RowMasks& here = rows_[(north_ + 1) % 3];
+    const RowMasks& south = rows_[(north_ + 2) % 3];
+    for (int x = 0; x < MAP_SIZE_X; ++x) {
+      const uint64_t west = x > 0 ? here[x - 1] : ALL;
+      const uint64_t east = x < MAP_SIZE_X - 1 ? here[x + 1] : ALL;
+      exposed_[x] = exposed_voxels(here[x], west, east, north[x], south[x]);
+    }
+  }
+  int y() const { return y_; }
+  uint64_t solid(int x) const { return rows_[(north_ + 1) % 3][x]; }
+  uint64_t exposed(int x) const { return exposed_[x]; }
+
+ private:
+  const Map& map_;
+  int y_;
+  int north_ = 2;  // which of rows_ holds row y - 1
+  std::array<RowMasks, 3> rows_;
+  RowMasks exposed_;
 };
-
-// Records follow each other with x fastest.
-int record_x(int record) { return record % MAP_SIZE_X; }
-int record_y(int record) { return record / MAP_SIZE_X; }
-int record_of(int x, int y) { return y * MAP_SIZE_X + x; }
-
-// The map counts z from the bottom, the file from the top.
-uint64_t reverse_bits(uint64_t v) {
-  v = ((v >> 1) & 0x5555555555555555ull) | ((v & 0x5555555555555555ull) << 1);
-  v = ((v >> 2) & 0x3333333333333333ull) | ((v & 0x3333333333333333ull) << 2);
-  v = ((v >> 4) & 0x0f0f0f0f0f0f0f0full) | ((v & 0x0f0f0f0f0f0f0f0full) << 4);
-  return __builtin_bswap64(v);
-}
-
-void build_solid_masks(Encoding& e) {
-  uint64_t* masks = e.column_solid_mask.get();
-  for_each_index(MAP_COLUMNS, [&](int record) {
-    masks[record] = reverse_bits(e.map.solid_column(record_x(record), record_y(record)));
-  });
-}
-
-// Neighbours outside the map count as solid, so the map's sides, top and
-// bottom never expose a voxel.
-uint64_t neighbour_mask(const uint64_t* masks, int x, int y) {
-  if (x < 0 || x >= MAP_SIZE_X || y < 0 || y >= MAP_SIZE_Y) return ALL;
-  return masks[record_of(x, y)];
-}
-
-uint64_t exposed_mask(const uint64_t* masks, int x, int y) {
-  return exposed_voxels(masks[record_of(x, y)], neighbour_mask(masks, x - 1, y), neighbour_mask(masks, x + 1, y),
-                        neighbour_mask(masks, x, y - 1), neighbour_mask(masks, x, y + 1));
-}
 
 // Counts the bytes of a record without writing them.
 struct SizeCounter {
@@ -68,6 +78,29 @@ struct SizeCounter {
   void colours(int from, int to) { bytes += 4 * static_cast<uint32_t>(to - from); }
 };
 
+// The bytes of each row of the band, from row_bytes[band * BAND_ROWS] on.
+void measure_band(const Map& map, int band, uint32_t* row_bytes) {
+  BandRows rows(map, band);
+  for (int k = 0; k < BAND_ROWS; ++k) {
+    rows.next();
+    uint32_t bytes = 0;
+    for (int x = 0; x < MAP_SIZE_X; ++x) {
+      SizeCounter counter;
+      cut_column_spans<spans::BottomUp>(rows.solid(x), rows.exposed(x), counter);
+      bytes += counter.bytes;
+    }
+    row_bytes[rows.y()] = bytes;
+  }
+}
+
+// The file's colour bytes: blue, green, red, then the high byte.
+void put_colour(uint8_t* at, uint32_t colour) {
+  at[0] = static_cast<uint8_t>(colour);
+  at[1] = static_cast<uint8_t>(colour >> 8);
+  at[2] = static_cast<uint8_t>(colour >> 16);
+  at[3] = static_cast<uint8_t>(colour >> 24);
+}
+
 // Writes a record at its known place in the file.
 struct ByteWriter {
   ByteWriter(uint8_t* at, const Map& map, int x, int y)
@@ -75,7 +108,10 @@ struct ByteWriter {
   uint8_t* at;
   const Map& map;
   int x, y;
-  std::optional<uint32_t> single_colour;  // most columns are one colour throughout
+  // Most columns are one colour throughout. Finding out reads a column of
+  // many colours through once, in order, which also brings its colours
+  // close for the reads that follow.
+  std::optional<uint32_t> single_colour;
   void header(uint8_t length, uint8_t top_start, uint8_t top_end, uint8_t air_start) {
     at[0] = length;
     at[1] = top_start;
@@ -85,60 +121,111 @@ struct ByteWriter {
   }
   // Colours are stored bottom-up, so file z counts down through the cells.
   void colours(int from, int to) {
-    for (int z = from; z < to; ++z) {
-      const uint32_t colour = single_colour ? *single_colour : map.colour(x, y, MAP_HEIGHT - 1 - z);
-      at[0] = static_cast<uint8_t>(colour);
-      at[1] = static_cast<uint8_t>(colour >> 8);
-      at[2] = static_cast<uint8_t>(colour >> 16);
-      at[3] = static_cast<uint8_t>(colour >> 24);
-      at += 4;
+    if (single_colour) {
+      for (int z = from; z < to; ++z, at += 4) put_colour(at, *single_colour);
+      return;
     }
+    for (int z = from; z < to; ++z, at += 4) put_colour(at, map.colour(x, y, MAP_HEIGHT - 1 - z));
   }
 };
 
-// The exposed voxels are the ones whose colours the file stores.
-template <typename Sink>
-void encode_column(const Encoding& e, Sink& sink, int x, int y) {
-  cut_column_spans(e.column_solid_mask[record_of(x, y)], exposed_mask(e.column_solid_mask.get(), x, y), sink);
-}
-
-void measure_records(Encoding& e) {
-  uint32_t* record_offset = e.record_offset.get();
-  for_each_index(MAP_COLUMNS, [&](int record) {
-    SizeCounter counter;
-    encode_column(e, counter, record_x(record), record_y(record));
-    record_offset[record + 1] = counter.bytes;
-  });
-  record_offset[0] = 0;
-  for (int record = 0; record < MAP_COLUMNS; ++record) record_offset[record + 1] += record_offset[record];
-}
-
-void write_records(const Encoding& e, uint8_t* file) {
-  const uint32_t* record_offset = e.record_offset.get();
-  for_each_index(MAP_COLUMNS, [&](int record) {
-    const int x = record_x(record), y = record_y(record);
-    ByteWriter writer(file + record_offset[record], e.map, x, y);
-    encode_column(e, writer, x, y);
-  });
+// Writes the band's records from where its first row starts in the file.
+void write_band(const Map& map, int band, uint8_t* at) {
+  BandRows rows(map, band);
+  for (int k = 0; k < BAND_ROWS; ++k) {
+    rows.next();
+    for (int x = 0; x < MAP_SIZE_X; ++x) {
+      ByteWriter writer(at, map, x, rows.y());
+      cut_column_spans<spans::BottomUp>(rows.solid(x), rows.exposed(x), writer);
+      at = writer.at;
+    }
+  }
 }
 
 }  // namespace
 
 void VxlBytes::Free::operator()(uint8_t* data) const { std::free(data); }
 
+namespace {
+
+constexpr int BANDS = MAP_SIZE_Y / BAND_ROWS;
+
+// Where each row of records starts in the file, and where the file ends.
+using RowOffsets = std::array<uint32_t, MAP_SIZE_Y + 1>;
+
+void measure_rows(const Map& map, RowOffsets& row_offset) {
+  for_each_index(BANDS, [&](int band) { measure_band(map, band, row_offset.data() + 1); });
+  row_offset[0] = 0;
+  for (int y = 0; y < MAP_SIZE_Y; ++y) row_offset[y + 1] += row_offset[y];
+}
+
+// The records of bands first..last-1 into out, which holds the file's bytes
+// from the first band's on.
+void write_bands(const Map& map, const RowOffsets& row_offset, int first, int last, uint8_t* out) {
+  const uint32_t start = row_offset[first * BAND_ROWS];
+  for_each_index(last - first, [&](int k) {
+    const int band = first + k;
+    write_band(map, band, out + (row_offset[band * BAND_ROWS] - start));
+  });
+}
+
+// On large pages when it holds the whole file, as the map is.
+class PieceBuffer {
+ public:
+  explicit PieceBuffer(size_t size) : size_(size), data_(static_cast<uint8_t*>(detail::allocate_large(size))) {}
+  ~PieceBuffer() { detail::free_large(data_, size_); }
+  PieceBuffer(const PieceBuffer&) = delete;
+  PieceBuffer& operator=(const PieceBuffer&) = delete;
+  uint8_t* data() const { return data_; }
+
+ private:
+  size_t size_;
+  uint8_t* data_;
+};
+
+uint8_t* allocate(size_t size) {
+  // Left uninitialised: every byte is written before it is read, and the
+  // writing threads fault its pages in in parallel.
+  auto* data = static_cast<uint8_t*>(std::malloc(size));
+  if (!data) throw std::bad_alloc();
+  return data;
+}
+
+}  // namespace
+
 VxlBytes encode_vxl_bytes(const Map& map) {
   const WorkerThreads threads(0);
   if (!threads) throw std::bad_alloc();
-  Encoding e(map);
-  build_solid_masks(e);
-  measure_records(e);
-  const uint32_t size = e.record_offset[MAP_COLUMNS];
-  // Left uninitialised: every byte is written below, and the writing threads
-  // fault its pages in in parallel.
-  VxlBytes file{std::unique_ptr<uint8_t[], VxlBytes::Free>(static_cast<uint8_t*>(std::malloc(size))), size};
-  if (!file.data) throw std::bad_alloc();
-  write_records(e, file.data.get());
+  RowOffsets row_offset;
+  measure_rows(map, row_offset);
+  const uint32_t size = row_offset[MAP_SIZE_Y];
+  VxlBytes file{std::unique_ptr<uint8_t[], VxlBytes::Free>(allocate(size)), size};
+  write_bands(map, row_offset, 0, BANDS, file.data.get());
   return file;
+}
+
+std::error_code write_vxl_pieces(const Map& map, OutputFile& out) {
+  const WorkerThreads threads(0);
+  if (!threads) throw std::bad_alloc();
+  RowOffsets row_offset;
+  measure_rows(map, row_offset);
+  out.expect_size(row_offset[MAP_SIZE_Y]);
+  // Several threads write the whole file in one go; one thread gains nothing
+  // from that and writes it in pieces through one small buffer.
+  const int piece_bands = threads.count() > 1 ? BANDS : PIECE_BANDS;
+  size_t largest = 0;
+  for (int first = 0; first < BANDS; first += piece_bands)
+    largest = std::max<size_t>(largest, row_offset[std::min(first + piece_bands, BANDS) * BAND_ROWS] -
+                                            row_offset[first * BAND_ROWS]);
+  const PieceBuffer buffer(largest);
+  for (int first = 0; first < BANDS; first += piece_bands) {
+    const int last = std::min(first + piece_bands, BANDS);
+    write_bands(map, row_offset, first, last, buffer.data());
+    if (std::error_code error =
+            out.write(buffer.data(), row_offset[last * BAND_ROWS] - row_offset[first * BAND_ROWS]))
+      return error;
+  }
+  return {};
 }
 
 std::vector<uint8_t> encode_vxl(const Map& map) {

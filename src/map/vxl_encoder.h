@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <system_error>
 
 #include "map/map.h"
+#include "output/output_file.h"
 
 namespace zorv {
 
@@ -22,5 +24,10 @@ struct VxlBytes {
 // The records of all columns, y outer and x inner: the whole file. Throws
 // std::bad_alloc.
 VxlBytes encode_vxl_bytes(const Map& map);
+
+// The same bytes written to out (opened, not yet finished) in pieces, so that
+// the writer needs no buffer the size of the file; out is told the whole
+// size first. Returns the first error of a write. Throws std::bad_alloc.
+std::error_code write_vxl_pieces(const Map& map, OutputFile& out);
 
 }  // namespace zorv

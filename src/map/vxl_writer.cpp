@@ -12,8 +12,7 @@ std::error_code write_vxl(const Map& map, const std::string& path) {
     OutputFile out;
     std::error_code error = out.open(path.c_str());
     if (!error) {
-      const VxlBytes bytes = encode_vxl_bytes(map);
-      error = out.write(bytes.data.get(), bytes.size);
+      error = write_vxl_pieces(map, out);
       if (!error) error = out.finish();
     }
     return error;

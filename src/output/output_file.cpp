@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -159,7 +160,7 @@ std::error_code OutputFile::write(const void* data, std::size_t size) {
   if (in_place_ && regular_ && written_bytes_ == 0 && size > 0) {
     // Room for the new bytes is claimed before the first old byte is
     // overwritten, so a full disk leaves the target as it was.
-    if (fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) != 0 &&
+    if (fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(std::max(size, expected_bytes_))) != 0 &&
         (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
       return fail(errno);
   }

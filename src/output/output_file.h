@@ -29,8 +29,13 @@ class OutputFile {
   // writing in place on a full disk (ENOSPC, EDQUOT) or an unforeseen error.
   std::error_code open(const std::string& path);
   // A target written in place is cut only at the first write, once room for
-  // that write was reserved where the filesystem offers it.
+  // that write (or for the size told to expect_size) was reserved where the
+  // filesystem offers it.
   std::error_code write(const void* data, std::size_t size);
+  // Tells the whole file's size before it is written in several pieces, so
+  // that the first write claims room for all of them: a full disk then stops
+  // the run before the first old byte of a target written in place changes.
+  void expect_size(std::size_t size) { expected_bytes_ = size; }
   // Flushes the file, gives it the target's name and flushes the folder.
   std::error_code finish();
   // Closes and removes whatever this run made; after a failure of open, write
@@ -53,6 +58,7 @@ class OutputFile {
   bool regular_ = false;        // a file on a disk, not a pipe or device: worth syncing
   bool replacing_ = false;
   std::size_t written_bytes_ = 0;
+  std::size_t expected_bytes_ = 0;
   unsigned old_mode_ = 0;
   unsigned old_owner_ = 0;
   unsigned old_group_ = 0;

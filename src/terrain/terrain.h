@@ -1,6 +1,7 @@
 // The terrain stage: heightfield synthesis, the fort site, ground and colours.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -22,6 +23,10 @@ struct TerrainFields {
   float layer_field[FIELD_SIZE];
   int32_t ground_height[FIELD_SIZE];
   uint8_t fort_distance[FIELD_SIZE];
+
+  // On large pages where the system has them, as the map's columns are.
+  static void* operator new(std::size_t bytes) { return detail::allocate_large(bytes); }
+  static void operator delete(void* block, std::size_t bytes) noexcept { detail::free_large(block, bytes); }
 };
 
 // Left uncleared: every step writes a field in full before it reads it. Throws

@@ -124,6 +124,13 @@ std::vector<FaultCase> fault_cases() {
        "mkdir out && mount -t tmpfs -o size=3000k,mode=0755 tmpfs out && cp \"$OLD\" out/map.vxl && "
        "chmod 666 out/map.vxl && { cat /dev/zero >out/filler 2>/dev/null; true; }",
        "exec $NOBODY \"$ZORVGEN\" -s 7 -o out/map.vxl", 1, CANNOT + "No space left on device\n", Outcome::old_map},
+      // One thread writes the file in pieces; the first ones fit over the old
+      // map, the new map (seed 7) is larger.
+      {"full_disk_in_a_folder_written_in_place_by_one_thread", Needs::tmpfs,
+       "mkdir out && mount -t tmpfs -o size=3000k,mode=0755 tmpfs out && cp \"$OLD\" out/map.vxl && "
+       "chmod 666 out/map.vxl && { cat /dev/zero >out/filler 2>/dev/null; true; }",
+       "OMP_NUM_THREADS=1 exec $NOBODY \"$ZORVGEN\" -s 7 -o out/map.vxl", 1, CANNOT + "No space left on device\n",
+       Outcome::old_map},
       {"folder_refusing_new_files_with_a_writable_target", Needs::root,
        OLD_IN_PLACE + " && chmod 755 out && chmod 666 out/map.vxl", "exec $NOBODY \"$ZORVGEN\" -s 7 -o out/map.vxl",
        0, "", Outcome::new_map},
@@ -193,11 +200,11 @@ TEST_P(FaultTest, TargetIsTheOldMapOrTheNewOneAndNoTemporaryRemains) {
 INSTANTIATE_TEST_SUITE_P(Zorvgen, FaultTest, testing::ValuesIn(fault_cases()),
                          [](const testing::TestParamInfo<FaultCase>& info) { return case_name(info.param); });
 
-// One of the memory limits above must be tight enough to reach the message.
+// The smallest of the memory limits above must be tight enough to reach the message.
 TEST_F(Maps, SomeMemoryLimitEndsInTheOutOfMemoryMessage) {
   if (ZORV_SANITIZED) GTEST_SKIP() << "memory limits break sanitizers";
   TempDir folder;
-  const RunResult run = run_script(folder.path(), "mkdir out; ulimit -v 20000; " + RUN);
+  const RunResult run = run_script(folder.path(), "mkdir out; ulimit -v 16000; " + RUN);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "zorvgen: out of memory\n");
   EXPECT_EQ(hidden_temporaries(folder.path()), std::vector<std::string>{});
