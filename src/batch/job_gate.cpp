@@ -20,7 +20,7 @@ void JobGate::enter(const std::function<void()>& before_waiting) {
   bool waited = false;
   for (;;) {
     const int allowed = std::max(1, allowed_now_(working_));
-    settled_ = std::min(settled_, allowed);
+    settled_ = settled_ < 0 ? allowed : std::min(settled_, allowed);
     const auto now = std::chrono::steady_clock::now();
     const bool grows = working_ + 1 > settled_;
     if (working_ < allowed && (!grows || now - last_growth_ >= GROWTH_STEP)) {
@@ -50,6 +50,24 @@ void JobGate::leave() {
     --working_;
   }
   changed_.notify_one();
+}
+
+bool JobGate::go_on() {
+  if (!allowed_now_) return true;
+  {
+    const std::lock_guard lock(mutex_);
+    // The job asking is among the working ones and counts its own CPU as free.
+    // It keeps its place until the machine has more tasks than CPUs, one
+    // short of what a job needs to enter: a reading of one instant, taken
+    // while some other task happens to run, would otherwise make the jobs
+    // come and go.
+    const int allowed = std::max(1, allowed_now_(working_ - 1));
+    if (working_ <= allowed + 1) return true;
+    --working_;
+    settled_ = std::min(settled_, allowed);
+  }
+  changed_.notify_one();
+  return false;
 }
 
 JobGate load_following_gate() {

@@ -27,10 +27,16 @@ class JobGate {
   // wait (a waiting job gives back what it holds).
   void enter(const std::function<void()>& before_waiting);
   void leave();
+  // Between two pieces of work: true when the load still allows this job
+  // (with one CPU to spare: it leaves only when the tasks outnumber the
+  // CPUs), which then keeps its place and its warm map; otherwise it leaves
+  // and must enter again.
+  bool go_on();
 
   // The reading is of one instant: beyond the jobs that worked a moment ago,
   // one more starts per step, so that one low reading lets in one job and the
-  // next reading counts it.
+  // next reading counts it. The first reading of a batch lets in as many as
+  // it allows at once.
   static constexpr std::chrono::milliseconds GROWTH_STEP{2};
 
  private:
@@ -38,7 +44,7 @@ class JobGate {
   std::mutex mutex_;
   std::condition_variable changed_;
   int working_ = 0;
-  int settled_ = 0;  // jobs that may start again at once
+  int settled_ = -1;  // jobs that may start again at once; -1 before the first reading
   std::chrono::steady_clock::time_point last_growth_{};
 };
 

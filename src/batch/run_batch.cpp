@@ -234,11 +234,11 @@ bool run_piece(BatchState& state, SeedWorker& worker, const std::function<SeedWo
 
 void run_job(BatchState& state, JobGate& gate, const std::function<SeedWorker()>& make_worker) {
   SeedWorker worker;
-  for (bool more = true; more;) {
-    gate.enter([&] { worker = nullptr; });  // a job that waits holds no map
-    more = run_piece(state, worker, make_worker);
-    gate.leave();
-  }
+  const auto drop_worker = [&] { worker = nullptr; };  // a job that waits holds no map
+  gate.enter(drop_worker);
+  while (run_piece(state, worker, make_worker))
+    if (!gate.go_on()) gate.enter(drop_worker);
+  gate.leave();
 }
 
 }  // namespace

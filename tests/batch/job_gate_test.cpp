@@ -79,6 +79,22 @@ TEST(JobGate, ABusyMomentAtTheStartDoesNotHoldTheBatchSmall) {
   EXPECT_GT(run.most_inside, 1);
 }
 
+// Between two maps a job keeps its place while the load allows it, and
+// gives it up when a later reading allows fewer jobs than are working.
+TEST(JobGate, AJobGoesOnWhileTheLoadAllowsIt) {
+  int limit = 3;
+  zorv::JobGate gate([&](int) { return limit; });
+  gate.enter({});
+  gate.enter({});
+  gate.enter({});
+  EXPECT_TRUE(gate.go_on());
+  limit = 1;                   // three working, the reading allows one:
+  EXPECT_FALSE(gate.go_on());  // one leaves,
+  EXPECT_TRUE(gate.go_on());   // and the two left go on, one CPU short
+  gate.leave();
+  gate.leave();
+}
+
 TEST(JobGate, WithoutAReadingEveryJobWorks) {
   zorv::JobGate gate;
   const GateRun run = run_through(gate, 4, 2);
