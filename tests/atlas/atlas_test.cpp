@@ -1,7 +1,7 @@
 // The seed atlas: the seed ranges it keeps, and zorvtool atlas add, status,
 // merge and gallery as a user runs them, checked against zorvtool survey.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,10 +51,7 @@ TEST(AtlasRanges, JoinedCommonMissingAndGaps) {
   EXPECT_EQ(seeds_done(list, ranges({{3, 4}, {10, 100}})), 14u);  // 3-4, 10-20 and 100
 }
 
-struct ToolRun {
-  int status = -1;
-  std::string out, err;
-};
+using ToolRun = ProgramRun;
 
 class AtlasCommands : public ::testing::Test {
  protected:
@@ -66,13 +63,7 @@ class AtlasCommands : public ::testing::Test {
     return pid;
   }
 
-  ToolRun finish(pid_t pid) {
-    ToolRun result;
-    result.status = wait_for_status(pid);
-    result.out = read_text(path("stdout"));
-    result.err = read_text(path("stderr"));
-    return result;
-  }
+  ToolRun finish(pid_t pid) { return finish_capturing(pid, path("stdout"), path("stderr")); }
 
   ToolRun tool(const std::vector<std::string>& words) { return finish(start(words)); }
 
@@ -148,9 +139,10 @@ TEST_F(AtlasCommands, ShardsMergedHoldTheRowsOfOneSurvey) {
 
   const ToolRun status = tool({"atlas", "status", path("all.db"), "1-80"});
   EXPECT_EQ(status.status, 0) << status.err;
-  EXPECT_EQ(status.out, path("all.db") + ": 40 rows, 1 combination of settings\n"
-                        "--fort east --relief 1 --sea 0 --trees 1: 40 seeds done: 1-40\n"
-                        "  of the list: 40 of 80 seeds done (50.0 %)\n");
+  EXPECT_EQ(status.out, path("all.db") +
+                            ": 40 rows, 1 combination of settings\n"
+                            "--fort east --relief 1 --sea 0 --trees 1: 40 seeds done: 1-40\n"
+                            "  of the list: 40 of 80 seeds done (50.0 %)\n");
 }
 
 // A task killed at any moment keeps what it committed, and the next run does
@@ -173,8 +165,9 @@ TEST_F(AtlasCommands, MergeReportsOverlapsAndGapsAndRefusesDisagreements) {
   ASSERT_EQ(tool({"atlas", "add", path("b.db"), "5-8,12-13", "-q"}).status, 0);
   const ToolRun merge = tool({"atlas", "merge", path("m.db"), path("a.db"), path("b.db")});
   ASSERT_EQ(merge.status, 0) << merge.err;
-  EXPECT_EQ(merge.out, path("m.db") + ": 2 atlases merged: 10 rows, 2 of them in more than one (the same in each)\n"
-                       "--fort east --relief 1 --sea 0 --trees 1: gaps of 3 seeds: 9-11\n");
+  EXPECT_EQ(merge.out, path("m.db") +
+                           ": 2 atlases merged: 10 rows, 2 of them in more than one (the same in each)\n"
+                           "--fort east --relief 1 --sea 0 --trees 1: gaps of 3 seeds: 9-11\n");
 
   // A row that disagrees: an error naming the seed, and the old output stays.
   Atlas changed;
@@ -185,8 +178,9 @@ TEST_F(AtlasCommands, MergeReportsOverlapsAndGapsAndRefusesDisagreements) {
   const std::string before = sha256_of_file(path("m.db"));
   const ToolRun refused = tool({"atlas", "merge", path("m.db"), path("a.db"), path("b.db")});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, "zorvtool: " + path("b.db") +
-                             ": seed 6 (--fort east --relief 1 --sea 0 --trees 1) differs from the same row in an earlier atlas\n");
+  EXPECT_EQ(refused.err,
+            "zorvtool: " + path("b.db") +
+                ": seed 6 (--fort east --relief 1 --sea 0 --trees 1) differs from the same row in an earlier atlas\n");
   EXPECT_EQ(sha256_of_file(path("m.db")), before);
 }
 
@@ -207,9 +201,10 @@ TEST_F(AtlasCommands, FilesThatAreNoAtlasAreRefusedAndLeftAsTheyWere) {
   Database other;
   std::string error;
   ASSERT_TRUE(other.open(path("other.db"), true, error));
-  ASSERT_TRUE(other.run("CREATE TABLE atlas_meta (key TEXT, value TEXT); "
-                        "INSERT INTO atlas_meta VALUES ('format', 'zorvtool atlas 9')",
-                        error));
+  ASSERT_TRUE(
+      other.run("CREATE TABLE atlas_meta (key TEXT, value TEXT); "
+                "INSERT INTO atlas_meta VALUES ('format', 'zorvtool atlas 9')",
+                error));
   other.close();
   const std::string other_sum = sha256_of_file(path("other.db"));
   struct Case {
@@ -219,7 +214,8 @@ TEST_F(AtlasCommands, FilesThatAreNoAtlasAreRefusedAndLeftAsTheyWere) {
   const Case cases[] = {
       {{"atlas", "add", path("text.db"), "1"}, path("text.db") + ": not an atlas: file is not a database"},
       {{"atlas", "status", path("other.db")},
-       path("other.db") + ": not an atlas of this zorvtool (it reads 'zorvtool atlas 1', the file is 'zorvtool atlas 9')"},
+       path("other.db") +
+           ": not an atlas of this zorvtool (it reads 'zorvtool atlas 1', the file is 'zorvtool atlas 9')"},
       {{"atlas", "merge", path("m.db"), path("other.db")}, path("other.db") + ": not an atlas of this zorvtool"},
       {{"atlas", "status", path("missing.db")}, path("missing.db") + ": no atlas here"},
   };
@@ -266,8 +262,8 @@ TEST_F(AtlasCommands, GalleryShowsEachCategorysBestInOrder) {
   for (const GalleryCategory& category : gallery_categories()) {
     const size_t section = html.find(std::string("data-category=\"") + category.id + "\"");
     ASSERT_NE(section, std::string::npos) << category.id;
-    Statement best = atlas.database().prepare(std::string("SELECT seed FROM survey_rows ORDER BY ") + category.order +
-                                              " LIMIT 4");
+    Statement best =
+        atlas.database().prepare(std::string("SELECT seed FROM survey_rows ORDER BY ") + category.order + " LIMIT 4");
     size_t at = section;
     while (best.step()) {
       const std::string seed = std::to_string(best.integer(0));

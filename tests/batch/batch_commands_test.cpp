@@ -30,10 +30,7 @@ namespace {
 
 using namespace zorv;
 
-struct ToolRun {
-  int status = -1;
-  std::string out, err;
-};
+using ToolRun = ProgramRun;
 
 class BatchCommands : public ::testing::Test {
  protected:
@@ -45,13 +42,7 @@ class BatchCommands : public ::testing::Test {
     return pid;
   }
 
-  ToolRun finish(pid_t pid) {
-    ToolRun result;
-    result.status = wait_for_status(pid);
-    result.out = read_text(path("stdout"));
-    result.err = read_text(path("stderr"));
-    return result;
-  }
+  ToolRun finish(pid_t pid) { return finish_capturing(pid, path("stdout"), path("stderr")); }
 
   ToolRun tool(const std::vector<std::string>& words) { return finish(start(ZORVTOOL_PATH, words)); }
 
@@ -77,7 +68,8 @@ const GoldenMap& golden(int32_t seed, bool start_regions = false) {
 
 TEST_F(BatchCommands, GenerateWritesTheGoldenMapsAsZorvgenDoes) {
   // 3000000000 wraps to -1294967296, as zorvgen's -s wraps it.
-  const ToolRun run = tool({"generate", "1,16,82", "12345", "3000000000", "-o", path("zorv-{seed}.vxl"), "--jobs", "3"});
+  const ToolRun run =
+      tool({"generate", "1,16,82", "12345", "3000000000", "-o", path("zorv-{seed}.vxl"), "--jobs", "3"});
   ASSERT_EQ(run.status, 0) << run.err;
   for (int32_t seed : {1, 16, 82, 12345, -1294967296})
     EXPECT_EQ(sha256_of_file(path("zorv-" + std::to_string(seed) + ".vxl")), golden(seed).sha256) << seed;
@@ -109,9 +101,9 @@ TEST_F(BatchCommands, GenerateWritesTheServersFileBesideEachMap) {
   const ToolRun run = tool({"generate", "5,6", "-o", path("zorv-{seed}.vxl"), "--txt", "--fort", "north", "-q"});
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_EQ(mkdir(path("exported").c_str(), 0755), 0);
-  ASSERT_EQ(tool({"export", path("zorv-6.vxl"), "-o", path("exported/zorv-6.txt"), "--seed", "6", "--fort", "north"})
-                .status,
-            0);
+  ASSERT_EQ(
+      tool({"export", path("zorv-6.vxl"), "-o", path("exported/zorv-6.txt"), "--seed", "6", "--fort", "north"}).status,
+      0);
   EXPECT_EQ(read_text(path("zorv-6.txt")), read_text(path("exported/zorv-6.txt")));
   EXPECT_NE(read_text(path("zorv-5.txt")).find("from seed 5 with --fort north"), std::string::npos);
 }
@@ -132,7 +124,7 @@ TEST_F(BatchCommands, GenerateReportsAFailedSeedAndMakesTheOthers) {
 
 TEST_F(BatchCommands, SkipExistingLeavesCompleteMapsAndRemakesBrokenOnes) {
   ASSERT_EQ(tool({"generate", "1,16", "-o", path("{seed}.vxl"), "-q"}).status, 0);
-  struct stat before{};
+  struct stat before {};
   stat(path("1.vxl").c_str(), &before);
   std::vector<uint8_t> cut = read_bytes(path("16.vxl"));
   cut.resize(cut.size() / 2);
@@ -140,8 +132,9 @@ TEST_F(BatchCommands, SkipExistingLeavesCompleteMapsAndRemakesBrokenOnes) {
   const ToolRun run = tool({"generate", "1,16", "-o", path("{seed}.vxl"), "--skip-existing", "-q"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "zorvtool: 1 skipped, 1 made\n");
-  EXPECT_EQ(tool({"generate", "1,16", "-o", path("{seed}.vxl"), "--skip-existing"}).err, "zorvtool: 2 skipped, 0 made\n");
-  struct stat after{};
+  EXPECT_EQ(tool({"generate", "1,16", "-o", path("{seed}.vxl"), "--skip-existing"}).err,
+            "zorvtool: 2 skipped, 0 made\n");
+  struct stat after {};
   stat(path("1.vxl").c_str(), &after);
   EXPECT_EQ(after.st_ino, before.st_ino);  // not replaced
   EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
@@ -172,13 +165,13 @@ int open_fifo_when_written(const std::string& fifo, pid_t writer) {
 TEST_F(BatchCommands, SkipExistingWithTxtRemakesAMissingOrBrokenTxt) {
   ASSERT_EQ(tool({"generate", "1,5,16", "-o", path("{seed}.vxl"), "--txt", "-q"}).status, 0);
   const std::string whole_txt = read_text(path("5.txt"));
-  struct stat before{};
+  struct stat before {};
   stat(path("1.vxl").c_str(), &before);
   ASSERT_EQ(unlink(path("16.txt").c_str()), 0);
   write_text(path("5.txt"), whole_txt.substr(0, whole_txt.size() / 2));
   const ToolRun run = tool({"generate", "1,5,16", "-o", path("{seed}.vxl"), "--txt", "--skip-existing", "-q"});
   ASSERT_EQ(run.status, 0) << run.err;
-  struct stat after{};
+  struct stat after {};
   stat(path("1.vxl").c_str(), &after);
   EXPECT_EQ(after.st_ino, before.st_ino);  // complete with its .txt: left alone
   EXPECT_EQ(read_text(path("5.txt")), whole_txt);
@@ -252,7 +245,8 @@ TEST_F(BatchCommands, InterruptedGenerateLeavesWholeMapsAndNoTemporaryFile) {
   kill(pid, SIGINT);
   std::vector<uint8_t> through_pipe;
   uint8_t buffer[1 << 16];
-  for (ssize_t got; (got = read(pipe_end, buffer, sizeof buffer)) > 0;) through_pipe.insert(through_pipe.end(), buffer, buffer + got);
+  for (ssize_t got; (got = read(pipe_end, buffer, sizeof buffer)) > 0;)
+    through_pipe.insert(through_pipe.end(), buffer, buffer + got);
   close(pipe_end);
   const ToolRun run = finish(pid);
   EXPECT_EQ(run.status, 130) << run.err;
@@ -309,18 +303,22 @@ TEST_F(BatchCommands, TheFortsSideIsFoundFromTheMap) {
       {{"info", bare}, "\nfort: not found\n", ""},
       {{"info", "--json", bare}, "\"fort\": null,", ""},
       {{"check", north, "--fort", "east"},
-       ": warning: the map's fort stands on the north side, not the east side that --fort names\n", ""},
+       ": warning: the map's fort stands on the north side, not the east side that --fort names\n",
+       ""},
       {{"export", north, "-o", "-", "--format", "txt"}, "#   green: x 128..384, y 16..127\n", ""},
       {{"export", bare, "-o", "-", "--format", "txt"}, "#   green: x 384..495, y 128..384\n", ""},
-      {{"export", north, "-o", "-", "--format", "txt", "--fort", "west"}, "#   green: x 16..127, y 127..383\n",
+      {{"export", north, "-o", "-", "--format", "txt", "--fort", "west"},
+       "#   green: x 16..127, y 127..383\n",
        "warning: the map's fort stands on the north side, not the west side that --fort names\n"},
   };
   for (const Case& c : cases) {
     const ToolRun run = tool(c.words);
     EXPECT_EQ(run.status, 0) << c.words[0] << c.words[1] << run.err;
     EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
-    if (*c.err == 0) EXPECT_EQ(run.err, "");
-    else EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    if (*c.err == 0)
+      EXPECT_EQ(run.err, "");
+    else
+      EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
   }
   // Found, the side is the one --fort would name: the same file either way.
   EXPECT_EQ(tool({"export", north, "-o", "-", "--format", "txt"}).out,
@@ -350,20 +348,25 @@ TEST_F(BatchCommands, UsageErrors) {
       {{"sheet", "-o", "s.png"}, "zorvtool: no FILE given, and no --seeds"},
       {{"sheet", "--seeds", "1", "-o", "s.png", "--tile", "31"}, "zorvtool: --tile: must be a whole number from 32"},
       {{"sheet", "--seeds", "1", "-o", "s.png", "--tile", "1025"}, "zorvtool: --tile: must be a whole number from 32"},
-      {{"sheet", "--seeds", "1", "-o", "s.png", "--columns", "0"}, "zorvtool: --columns: must be a whole number from 1"},
-      {{"sheet", "--seeds", "1", "-o", "s.png", "--columns", "257"}, "zorvtool: --columns: must be a whole number from 1"},
+      {{"sheet", "--seeds", "1", "-o", "s.png", "--columns", "0"},
+       "zorvtool: --columns: must be a whole number from 1"},
+      {{"sheet", "--seeds", "1", "-o", "s.png", "--columns", "257"},
+       "zorvtool: --columns: must be a whole number from 1"},
       {{"generate", "1", "-o"}, "zorvtool: --output needs a value"},
       {{"sheet", "--seeds", "0-99999", "-o", "s.png"}, "zorvtool: the sheet would have"},
       // survey sweeps lists, checking every value; the other commands take one value.
       {{"survey", "5", "--relief", "0.5,9,2"}, "zorvtool: relief must be a number from 0.25 to 4, not '9'\n"},
       {{"survey", "5", "--fort", "east,up"}, "zorvtool: fort must be east, west, north or south, not 'up'\n"},
       {{"survey", "5", "--trees", "1,", "--json"}, "zorvtool: trees must be a number from 0 to 3, not ''\n"},
-      {{"survey", "5", "--trees", "0,1", "--relief", "1,x"}, "zorvtool: relief must be a number from 0.25 to 4, not 'x'"},
+      {{"survey", "5", "--trees", "0,1", "--relief", "1,x"},
+       "zorvtool: relief must be a number from 0.25 to 4, not 'x'"},
       {{"generate", "5", "-o", "x.vxl", "--relief", "0.5,2"},
-       "zorvtool: --relief takes one value here, not the list '0.5,2' (only 'zorvtool survey' sweeps a list of values)"},
+       "zorvtool: --relief takes one value here, not the list '0.5,2' (only 'zorvtool survey' sweeps a list of "
+       "values)"},
       {{"sheet", "--seeds", "5", "-o", "s.png", "--fort", "east,north"}, "zorvtool: --fort takes one value here"},
       {{"export", "x.vxl", "-o", "x.txt", "--trees", "1,2"}, "zorvtool: --trees takes one value here"},
-      {{"generate", "5", "-o", "x.vxl", "--sea", "2.5"}, "zorvtool: sea must be a whole number from 0 to 32, not '2.5'"},
+      {{"generate", "5", "-o", "x.vxl", "--sea", "2.5"},
+       "zorvtool: sea must be a whole number from 0 to 32, not '2.5'"},
       {{"sheet", "--seeds", "5", "-o", "s.png", "--sea", "-1"},
        "zorvtool: sea must be a whole number from 0 to 32, not '-1'"},
       {{"survey", "5", "--sea", "0,33"}, "zorvtool: sea must be a whole number from 0 to 32, not '33'"},
@@ -397,8 +400,13 @@ struct FileFigures {
 
 bool is_plant_colour(uint32_t colour) {
   switch (colour & 0xffffffu) {
-    case 0x604020: case 0x507040: case 0x206020: case 0x204020: return true;
-    default: return false;
+    case 0x604020:
+    case 0x507040:
+    case 0x206020:
+    case 0x204020:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -513,7 +521,10 @@ TEST_F(BatchCommands, SurveySweepsSettingsInADocumentedOrder) {
       {{"5,6", "--relief", "2,0.5"},
        {{5, {"east", "2", "1"}}, {5, {"east", "0.5", "1"}}, {6, {"east", "2", "1"}}, {6, {"east", "0.5", "1"}}}},
       {{"5", "--trees", "0,2.5", "--fort", "north,west", "--relief", "1.5"},
-       {{5, {"north", "1.5", "0"}}, {5, {"north", "1.5", "2.5"}}, {5, {"west", "1.5", "0"}}, {5, {"west", "1.5", "2.5"}}}},
+       {{5, {"north", "1.5", "0"}},
+        {5, {"north", "1.5", "2.5"}},
+        {5, {"west", "1.5", "0"}},
+        {5, {"west", "1.5", "2.5"}}}},
       {{"-3", "--no-fort", "--trees", "3,1e-1"}, {{-3, {"east", "1", "3", true}}, {-3, {"east", "1", "0.1", true}}}},
       {{"5", "--trees", "0,1", "--sea", "6,0", "--relief", "4"},
        {{5, {"east", "4", "0", false, "6"}},
@@ -679,8 +690,8 @@ TEST_F(BatchCommands, SheetOfSeedsAndFiles) {
   std::vector<uint8_t> cut = read_bytes(path("1.vxl"));
   cut.resize(1000);
   write_bytes(path("broken.vxl"), cut);
-  const ToolRun run = tool({"sheet", path("1.vxl"), path("broken.vxl"), "--seeds", "1,2,3", "--columns", "2", "--tile", "64",
-                        "-o", path("sheet.png"), "-q"});
+  const ToolRun run = tool({"sheet", path("1.vxl"), path("broken.vxl"), "--seeds", "1,2,3", "--columns", "2", "--tile",
+                            "64", "-o", path("sheet.png"), "-q"});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find(path("broken.vxl") + ": malformed: "), std::string::npos) << run.err;
   const Png sheet = read_png(path("sheet.png"));
@@ -718,8 +729,8 @@ TEST_F(BatchCommands, SheetSortsItsTilesAndFitsItsViews) {
     ASSERT_EQ(tool({"sheet", "--seeds", seed, "--tile", "64", "-o", path("one.png"), "-q"}).status, 0);
     const Png one = read_png(path("one.png"));
     for (int y = 0; y < 64; ++y)
-      ASSERT_EQ(std::memcmp(&sheet.rgb[(size_t(y) * size_t(sheet.width) + size_t(i) * 64) * 3], &one.rgb[size_t(y) * 64 * 3],
-                            64 * 3),
+      ASSERT_EQ(std::memcmp(&sheet.rgb[(size_t(y) * size_t(sheet.width) + size_t(i) * 64) * 3],
+                            &one.rgb[size_t(y) * 64 * 3], 64 * 3),
                 0)
           << "tile " << i << " is not seed " << seed << " (row " << y << ")";
   }
@@ -730,10 +741,11 @@ TEST_F(BatchCommands, SheetSortsItsTilesAndFitsItsViews) {
   EXPECT_EQ(iso_sheet.height, 64);
   // Its pictures fill the tiles: the rows through a tile's middle are mostly map, not black.
   int black = 0;
-  for (int x = 0; x < iso_sheet.width; ++x) black += iso_sheet.rgb[(size_t(34) * size_t(iso_sheet.width) + size_t(x)) * 3] < 8;
+  for (int x = 0; x < iso_sheet.width; ++x)
+    black += iso_sheet.rgb[(size_t(34) * size_t(iso_sheet.width) + size_t(x)) * 3] < 8;
   EXPECT_LT(black, iso_sheet.width / 4);
-  const ToolRun height =
-      tool({"sheet", "--seeds", "1-4", "--view", "height", "--tile", "100", "--columns", "4", "-o", path("h.png"), "-q"});
+  const ToolRun height = tool(
+      {"sheet", "--seeds", "1-4", "--view", "height", "--tile", "100", "--columns", "4", "-o", path("h.png"), "-q"});
   ASSERT_EQ(height.status, 0) << height.err;
   const Png height_sheet = read_png(path("h.png"));
   const HeightLegendLayout legend = height_legend_layout(1);
@@ -745,11 +757,13 @@ TEST_F(BatchCommands, SheetSortsItsTilesAndFitsItsViews) {
     EXPECT_EQ(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2], height_tint(h)) << h;
   }
   // A sheet narrower than the legend is widened to hold it whole.
-  ASSERT_EQ(tool({"sheet", "--seeds", "1", "--view", "height", "--tile", "64", "-o", path("narrow.png"), "-q"}).status, 0);
+  ASSERT_EQ(tool({"sheet", "--seeds", "1", "--view", "height", "--tile", "64", "-o", path("narrow.png"), "-q"}).status,
+            0);
   EXPECT_GT(read_png(path("narrow.png")).width, 350);
   const ToolRun bad = tool({"sheet", "--seeds", "1", "--sort-by", "wetness", "-o", path("x.png"), "-q"});
   EXPECT_EQ(bad.status, 2);
-  EXPECT_EQ(bad.err.rfind("zorvtool: --sort-by: no column 'wetness' for these maps (seeds: seed, fort_side,", 0), 0u) << bad.err;
+  EXPECT_EQ(bad.err.rfind("zorvtool: --sort-by: no column 'wetness' for these maps (seeds: seed, fort_side,", 0), 0u)
+      << bad.err;
   EXPECT_EQ(file_size(path("x.png")), -1);
 }
 

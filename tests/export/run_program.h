@@ -4,10 +4,7 @@
 #include <string>
 #include <vector>
 
-struct ProgramRun {
-  int status = -1;  // exit status, or 128 + signal
-  std::string out, err;
-};
+#include "support/test_support.h"  // ProgramRun
 
 // argv[0] is the program's path (or a name looked up in PATH); the streams go
 // through files in scratch_dir.

@@ -82,6 +82,21 @@ std::vector<uint8_t> group(int id, const std::vector<int>& children) {
 
 std::vector<uint8_t> shape(int id, int model) { return Content().i32(id).i32(0).i32(1).i32(model).i32(0).bytes; }
 
+// One 8 x 8 x 8 model placed twice: at the origin, and at `second` ("x y z").
+std::vector<uint8_t> two_models_of_8(const std::string& second) {
+  return VoxFile()
+      .chunk("SIZE", size_chunk(8, 8, 8))
+      .chunk("XYZI", one_voxel())
+      .chunk("nTRN", transform(0, 1, ""))
+      .chunk("nGRP", group(1, {2, 4}))
+      .chunk("nTRN", transform(2, 3, "0 0 0"))
+      .chunk("nSHP", shape(3, 0))
+      .chunk("nTRN", transform(4, 5, second))
+      .chunk("nSHP", shape(5, 0))
+      .chunk("RGBA", palette())
+      .bytes();
+}
+
 // Four models tiling 512 x 512 x 64, placed anywhere in the editor's space:
 // the reader takes the box they span. Each holds one voxel at local (1, 2, 3).
 // The group's children are the four models' transforms, 2, 4, 6 and 8.
@@ -92,8 +107,7 @@ VoxFile tiled_world(int offset_x, const std::string& rotation = "", const std::v
   for (int m = 0; m < 4; ++m) {
     const std::string t = std::to_string(offset_x + 128 + 256 * (m % 2)) + " " + std::to_string(-500 + 256 * (m / 2)) +
                           " " + std::to_string(1000);
-    file.chunk("nTRN", transform(2 + 2 * m, 3 + 2 * m, t, m == 3 ? rotation : ""))
-        .chunk("nSHP", shape(3 + 2 * m, m));
+    file.chunk("nTRN", transform(2 + 2 * m, 3 + 2 * m, t, m == 3 ? rotation : "")).chunk("nSHP", shape(3 + 2 * m, m));
   }
   return file.chunk("RGBA", palette());
 }
@@ -148,19 +162,7 @@ std::vector<BadVox> bad_files() {
       {"one model is not a map",
        VoxFile().chunk("SIZE", size_chunk(256, 256, 64)).chunk("XYZI", one_voxel()).chunk("RGBA", palette()).bytes(),
        "the scene is 256 x 256 x 64 voxels, not a map's 512 x 512 x 64"},
-      {"models too far apart",
-       VoxFile()
-           .chunk("SIZE", size_chunk(8, 8, 8))
-           .chunk("XYZI", one_voxel())
-           .chunk("nTRN", transform(0, 1, ""))
-           .chunk("nGRP", group(1, {2, 4}))
-           .chunk("nTRN", transform(2, 3, "0 0 0"))
-           .chunk("nSHP", shape(3, 0))
-           .chunk("nTRN", transform(4, 5, "600 0 0"))
-           .chunk("nSHP", shape(5, 0))
-           .chunk("RGBA", palette())
-           .bytes(),
-       "the scene is 608 x 8 x 8 voxels, more than a map's"},
+      {"models too far apart", two_models_of_8("600 0 0"), "the scene is 608 x 8 x 8 voxels, more than a map's"},
       {"voxel outside its model",
        VoxFile().chunk("SIZE", size_chunk(2, 2, 2)).chunk("XYZI", one_voxel()).chunk("RGBA", palette()).bytes(),
        "voxel outside its size"},
@@ -179,18 +181,7 @@ std::vector<BadVox> bad_files() {
       {"a group placing one quarter twice", tiled_world(0, "", {2, 4, 6, 6}).bytes(),
        "the models do not fill the scene's box once: 4194304 voxels of the scene's box are in more than one model, "
        "the first at (0, 256, 0); 4194304 voxels of the scene's box are in no model, the first at (256, 256, 0)"},
-      {"models overlapping by a voxel",
-       VoxFile()
-           .chunk("SIZE", size_chunk(8, 8, 8))
-           .chunk("XYZI", one_voxel())
-           .chunk("nTRN", transform(0, 1, ""))
-           .chunk("nGRP", group(1, {2, 4}))
-           .chunk("nTRN", transform(2, 3, "0 0 0"))
-           .chunk("nSHP", shape(3, 0))
-           .chunk("nTRN", transform(4, 5, "7 0 0"))
-           .chunk("nSHP", shape(5, 0))
-           .chunk("RGBA", palette())
-           .bytes(),
+      {"models overlapping by a voxel", two_models_of_8("7 0 0"),
        "64 voxels of the scene's box are in more than one model, the first at (7, 0, 0)"},
       {"translation not numbers",
        VoxFile()
@@ -218,7 +209,8 @@ std::vector<BadVox> bad_files() {
            .chunk("RGBA", palette())
            .bytes(),
        "missing model 4"},
-      {"a group naming the same child over and over", [] {
+      {"a group naming the same child over and over",
+       [] {
          VoxFile file;
          file.chunk("SIZE", size_chunk(8, 8, 8)).chunk("XYZI", one_voxel()).chunk("nTRN", transform(0, 1, ""));
          // Four levels of 64 children each would be 16 million shapes.

@@ -52,6 +52,14 @@ int spawn_capturing(const std::string& program, const std::vector<std::string>& 
 // Waits for the process: its exit status, or 128 + the signal that ended it.
 int wait_for_status(int pid);
 
+// A finished program: its status as wait_for_status gives it, and what it wrote.
+struct ProgramRun {
+  int status = -1;
+  std::string out, err;
+};
+// Waits for a process spawn_capturing started and reads back its two files.
+ProgramRun finish_capturing(int pid, const std::string& out_path, const std::string& err_path);
+
 // A fresh folder under the system's temporary folder, removed by the destructor.
 class TempDir {
  public:
