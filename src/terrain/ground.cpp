@@ -3,6 +3,7 @@
 
 #include "map/map.h"
 #include "terrain/terrain.h"
+#include "terrain/terrain_rows.h"
 #include "threads/worker_threads.h"
 
 namespace zorv {
@@ -69,27 +70,37 @@ uint32_t column_colour(const TerrainFields& fields, int x, int y) {
 
 }  // namespace
 
+void ground_heights_row(TerrainFields& fields, int x) {
+  for (int y = 0; y < FIELD_SIDE; ++y) {
+    const int column = x * FIELD_SIDE + y;
+    fields.ground_height[column] = ground_level(fields.terrain_height[column]);
+  }
+}
+
+void ground_columns_row(Map& map, TerrainFields& fields, int x) {
+  for (int y = 0; y < FIELD_SIDE; ++y) {
+    const int h = ground_level(fields.terrain_height[x * FIELD_SIDE + y]);
+    fields.ground_height[x * FIELD_SIDE + y] = h;
+    // Solid from the bottom up to and with voxel min(h, 63).
+    const int top = std::min(h, MAP_HEIGHT - 1);
+    map.set_solid_column(x, y, top == MAP_HEIGHT - 1 ? ~uint64_t{0} : (uint64_t{1} << (top + 1)) - 1);
+  }
+}
+
+void ground_colours_row(Map& map, const TerrainFields& fields, int x) {
+  for (int y = 0; y < FIELD_SIDE; ++y) map.paint_column(x, y, column_colour(fields, x, y));
+}
+
 void set_ground_heights(TerrainFields& fields) {
-  for_each_index(FIELD_SIZE,
-                 [&](int column) { fields.ground_height[column] = ground_level(fields.terrain_height[column]); });
+  for_each_index_balanced(FIELD_SIDE, ROWS_PER_CHUNK, [&](int x) { ground_heights_row(fields, x); });
 }
 
 void build_ground_columns(Map& map, TerrainFields& fields) {
-  for_each_index(FIELD_SIDE, [&](int x) {
-    for (int y = 0; y < FIELD_SIDE; ++y) {
-      const int h = ground_level(fields.terrain_height[x * FIELD_SIDE + y]);
-      fields.ground_height[x * FIELD_SIDE + y] = h;
-      // Solid from the bottom up to and with voxel min(h, 63).
-      const int top = std::min(h, MAP_HEIGHT - 1);
-      map.set_solid_column(x, y, top == MAP_HEIGHT - 1 ? ~uint64_t{0} : (uint64_t{1} << (top + 1)) - 1);
-    }
-  });
+  for_each_index_balanced(FIELD_SIDE, ROWS_PER_CHUNK, [&](int x) { ground_columns_row(map, fields, x); });
 }
 
 void color_ground_columns(Map& map, const TerrainFields& fields) {
-  for_each_index(FIELD_SIDE, [&](int x) {
-    for (int y = 0; y < FIELD_SIDE; ++y) map.paint_column(x, y, column_colour(fields, x, y));
-  });
+  for_each_index_balanced(FIELD_SIDE, ROWS_PER_CHUNK, [&](int x) { ground_colours_row(map, fields, x); });
 }
 
 }  // namespace zorv

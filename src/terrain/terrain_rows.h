@@ -71,6 +71,18 @@ void level_fort_site_row(TerrainFields& fields, int x);
 void terrace_fort_floor_row(TerrainFields& fields, int x);
 void roughen_low_ground_row(TerrainFields& fields, int x);
 
+// Steps 9 and 11 a row at a time: the ground heights alone, the ground heights
+// with the row's solid columns, and the row's colours (which read row x - 1
+// of the final heights too).
+void ground_heights_row(TerrainFields& fields, int x);
+void ground_columns_row(Map& map, TerrainFields& fields, int x);
+void ground_colours_row(Map& map, const TerrainFields& fields, int x);
+
+// The loops over rows hand them out a few at a time to whichever thread is
+// free: a thread that shares its core with other work, or wakes up late,
+// then holds a loop up by a few rows, not by its whole share.
+constexpr int ROWS_PER_CHUNK = 4;
+
 // Row x of the distance from the fort site as mark_fort_site and
 // level_fort_site make it before they level (far away counting as 255),
 // without the site mask.

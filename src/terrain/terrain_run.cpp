@@ -1,8 +1,8 @@
 // The terrain stage as generate_terrain runs it: the steps of terrain.h in
 // their order with the same arithmetic, grouped into a few parallel loops
-// over the rows of the fields. Between two loops stands what needs more than
-// a row: the reliefs' extremes, the ground, and the ground colours' western
-// neighbours.
+// over the rows of the fields (three for the usual map). Between two loops
+// stands what needs more than a row: the reliefs' extremes, a relief or sea
+// other than the usual, and the ground colours' western neighbours.
 #include <algorithm>
 #include <memory>
 
@@ -64,11 +64,12 @@ void stacked_relief_row(const PreparedLayers& layers, int x, float* out) {
 
 float* row_of(float* field, int x) { return field + x * FIELD_SIDE; }
 
-// The long loops hand out their rows a few at a time.
-constexpr int ROWS_PER_CHUNK = 4;
-
-// Steps 1 to 8c, and step 10's layers when the detail follows.
-void shape_relief(TerrainFields& fields, const PreparedLayers& layers, double relief, int sea) {
+// Steps 1 to 8c, and step 10's layers when the detail follows; then
+// rows_after(x) for every row: in the same loop when no step over the whole
+// field comes between (a relief of 1, no sea), as for the usual map.
+template <typename RowsAfter>
+void shape_relief(TerrainFields& fields, const PreparedLayers& layers, double relief, int sea,
+                  const RowsAfter& rows_after) {
   float lowest_heights[FIELD_SIDE], highest_heights[FIELD_SIDE], lowest_seconds[FIELD_SIDE];
   // Steps 2 to 4, and the distance from the fort site.
   for_each_index_balanced(FIELD_SIDE, ROWS_PER_CHUNK, [&](int x) {
@@ -91,7 +92,8 @@ void shape_relief(TerrainFields& fields, const PreparedLayers& layers, double re
   constexpr float FIRST_RELIEF_LIMIT = 32;
   const bool limited = highest > FIRST_RELIEF_LIMIT;
   const double q = static_cast<double>(FIRST_RELIEF_LIMIT) / highest;
-  // Step 5 in rows, steps 6 to 8, and step 10's layers.
+  const bool rows_after_in_this_loop = relief == 1 && sea == 0;
+  // Step 5 in rows, steps 6 to 8, step 10's layers and what follows.
   for_each_index_balanced(FIELD_SIDE, ROWS_PER_CHUNK, [&](int x) {
     float* height = row_of(fields.terrain_height, x);
     subtract_from_row(height, lowest_height);
@@ -105,29 +107,33 @@ void shape_relief(TerrainFields& fields, const PreparedLayers& layers, double re
     // The detail does not depend on the heights; it is added after the ground is built.
     if (layers.with_detail)
       sum_layer_row(layers.detail, x, row_of(fields.aux_field, x), row_of(fields.layer_field, x));
+    if (rows_after_in_this_loop) rows_after(x);
   });
+  if (rows_after_in_this_loop) return;
   // Skipped, not run with a factor of 1, so the usual map takes no extra pass.
   if (relief != 1) scale_relief(fields, relief);
   if (sea != 0) lower_for_sea(fields, sea);
+  for_each_index_balanced(FIELD_SIDE, ROWS_PER_CHUNK, rows_after);
 }
 
 }  // namespace
 
 void shape_ground(TerrainFields& fields, Random& random, double relief, int sea) {
   const auto layers = std::make_unique<PreparedLayers>(random, false);
-  shape_relief(fields, *layers, relief, sea);
-  set_ground_heights(fields);
+  shape_relief(fields, *layers, relief, sea, [&](int x) { ground_heights_row(fields, x); });
 }
 
 void generate_terrain(Map& map, Random& random, TerrainFields& fields, double relief, int sea, TerrainDrawing drawing) {
   const auto layers = std::make_unique<PreparedLayers>(random, true);
-  shape_relief(fields, *layers, relief, sea);
-  // The ground is final here; the colour detail after it only shades.
-  if (drawing == TerrainDrawing::none)
-    set_ground_heights(fields);
-  else
-    build_ground_columns(map, fields);
-  add_scaled(fields.terrain_height, fields.aux_field, 2);
+  shape_relief(fields, *layers, relief, sea, [&](int x) {
+    // The ground is final here; the colour detail after it only shades.
+    if (drawing == TerrainDrawing::none)
+      ground_heights_row(fields, x);
+    else
+      ground_columns_row(map, fields, x);
+    add_scaled_row(row_of(fields.terrain_height, x), row_of(fields.aux_field, x), 2);
+  });
+  // A row's colours read the row before it too: a loop of their own.
   if (drawing == TerrainDrawing::whole) color_ground_columns(map, fields);
 }
 
