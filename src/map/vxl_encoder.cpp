@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <new>
 #include <optional>
@@ -153,8 +154,10 @@ constexpr int BANDS = MAP_SIZE_Y / BAND_ROWS;
 // Where each row of records starts in the file, and where the file ends.
 using RowOffsets = std::array<uint32_t, MAP_SIZE_Y + 1>;
 
+// The band loops hand out one band at a time: a thread slowed by other work
+// on its core, or woken late, holds a loop up by one band.
 void measure_rows(const Map& map, RowOffsets& row_offset) {
-  for_each_index(BANDS, [&](int band) { measure_band(map, band, row_offset.data() + 1); });
+  for_each_index_balanced(BANDS, 1, [&](int band) { measure_band(map, band, row_offset.data() + 1); });
   row_offset[0] = 0;
   for (int y = 0; y < MAP_SIZE_Y; ++y) row_offset[y + 1] += row_offset[y];
 }
@@ -163,7 +166,7 @@ void measure_rows(const Map& map, RowOffsets& row_offset) {
 // from the first band's on.
 void write_bands(const Map& map, const RowOffsets& row_offset, int first, int last, uint8_t* out) {
   const uint32_t start = row_offset[first * BAND_ROWS];
-  for_each_index(last - first, [&](int k) {
+  for_each_index_balanced(last - first, 1, [&](int k) {
     const int band = first + k;
     write_band(map, band, out + (row_offset[band * BAND_ROWS] - start));
   });
@@ -204,22 +207,72 @@ VxlBytes encode_vxl_bytes(const Map& map) {
   return file;
 }
 
+namespace {
+
+// Several threads encode the whole file into one buffer while the calling
+// thread, between bands of its own, hands each finished stretch at the
+// start to the output: the writing then takes no time of its own after the
+// encoding.
+class StretchWriter {
+ public:
+  StretchWriter(const RowOffsets& row_offset, const uint8_t* file, OutputFile& out)
+      : row_offset_(row_offset), file_(file), out_(out) {}
+  void band_done(int band) { done_[static_cast<size_t>(band)].store(true, std::memory_order_release); }
+  // Writes the bands finished from the first unwritten one on, once there
+  // are at least `least` of them (or the rest of the file).
+  void write_finished(int least) {
+    int end = written_;
+    while (end < BANDS && done_[static_cast<size_t>(end)].load(std::memory_order_acquire)) ++end;
+    if (error_ || end == written_ || (end - written_ < least && end < BANDS)) return;
+    const uint32_t from = row_offset_[written_ * BAND_ROWS], to = row_offset_[end * BAND_ROWS];
+    error_ = out_.write(file_ + from, to - from);
+    written_ = end;
+  }
+  std::error_code error() const { return error_; }
+
+ private:
+  const RowOffsets& row_offset_;
+  const uint8_t* file_;
+  OutputFile& out_;
+  std::array<std::atomic<bool>, BANDS> done_{};
+  int written_ = 0;
+  std::error_code error_;
+};
+
+// Bands finished before the calling thread writes them out: writes of about
+// 150 KiB for a usual map, few calls, and the first one early.
+constexpr int BANDS_PER_WRITE = 4;
+
+std::error_code write_whole_file(const Map& map, const RowOffsets& row_offset, OutputFile& out) {
+  const PieceBuffer buffer(row_offset[MAP_SIZE_Y]);
+  StretchWriter writer(row_offset, buffer.data(), out);
+  for_each_index_balanced(BANDS, 1, [&](int band) {
+    write_band(map, band, buffer.data() + row_offset[band * BAND_ROWS]);
+    writer.band_done(band);
+    if (loop_thread_index() == 0) writer.write_finished(BANDS_PER_WRITE);
+  });
+  writer.write_finished(0);
+  return writer.error();
+}
+
+}  // namespace
+
 std::error_code write_vxl_pieces(const Map& map, OutputFile& out) {
   const WorkerThreads threads(0);
   if (!threads) throw std::bad_alloc();
   RowOffsets row_offset;
   measure_rows(map, row_offset);
   out.expect_size(row_offset[MAP_SIZE_Y]);
-  // Several threads write the whole file in one go; one thread gains nothing
-  // from that and writes it in pieces through one small buffer.
-  const int piece_bands = threads.count() > 1 ? BANDS : PIECE_BANDS;
+  if (threads.count() > 1) return write_whole_file(map, row_offset, out);
+  // One thread gains nothing from a whole-file buffer: it writes the file in
+  // pieces through one small buffer.
   size_t largest = 0;
-  for (int first = 0; first < BANDS; first += piece_bands)
-    largest = std::max<size_t>(largest, row_offset[std::min(first + piece_bands, BANDS) * BAND_ROWS] -
+  for (int first = 0; first < BANDS; first += PIECE_BANDS)
+    largest = std::max<size_t>(largest, row_offset[std::min(first + PIECE_BANDS, BANDS) * BAND_ROWS] -
                                             row_offset[first * BAND_ROWS]);
   const PieceBuffer buffer(largest);
-  for (int first = 0; first < BANDS; first += piece_bands) {
-    const int last = std::min(first + piece_bands, BANDS);
+  for (int first = 0; first < BANDS; first += PIECE_BANDS) {
+    const int last = std::min(first + PIECE_BANDS, BANDS);
     write_bands(map, row_offset, first, last, buffer.data());
     if (std::error_code error =
             out.write(buffer.data(), row_offset[last * BAND_ROWS] - row_offset[first * BAND_ROWS]))
