@@ -7,11 +7,12 @@
 
 namespace zorv {
 
-// Beyond this many threads a map's loops (512 rows, split among the
-// threads, with a wake-up of every worker per loop) get no faster while
-// their CPU time keeps growing: measured flat from 6 to 12 threads, slower
-// at 15.
-constexpr int MOST_USEFUL_THREADS = 8;
+// Beyond this many threads a map's run gets no faster while its CPU time
+// keeps growing: most of what is left at six threads is the run's one-thread
+// part (starting, the plants and the fort, writing the file). Measured side
+// by side on 15 CPUs: 10.7 ms at 6 threads, 10.4 at 8, 10.7 at 12, at 30, 32
+// and 37 ms of CPU; on a loaded machine 6 threads were as fast as 8 or faster.
+constexpr int MOST_USEFUL_THREADS = 6;
 
 // The threads a run should use now: OMP_NUM_THREADS when it holds a positive
 // count, else the CPUs this process may use minus the tasks already running on

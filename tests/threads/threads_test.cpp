@@ -28,10 +28,11 @@ struct CountCase {
 };
 
 const std::vector<CountCase> count_cases = {
-    {15, 15, 0, nullptr, 8},      // quiet machine: no more than a map's loops use well
-    {15, 15, 2, nullptr, 8},
-    {15, 15, 9, nullptr, 6},      // busy cores left to their owners
-    {8, 8, 0, nullptr, 8},
+    {15, 15, 0, nullptr, 6},      // quiet machine: no more than a map's run uses well
+    {15, 15, 2, nullptr, 6},
+    {15, 15, 10, nullptr, 5},     // busy cores left to their owners
+    {6, 6, 0, nullptr, 6},
+    {4, 4, 0, nullptr, 4},
     {15, 15, 14, nullptr, 1},     // all others busy: the calling thread alone
     {15, 15, 90, nullptr, 1},     // never below one
     {2, 15, 3, nullptr, 2},       // held to two CPUs: only a share of the load is ours to avoid
