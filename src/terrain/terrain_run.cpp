@@ -1,9 +1,11 @@
 // The terrain stage as generate_terrain runs it: the steps of terrain.h in
 // their order with the same arithmetic, grouped into a few parallel loops
-// over the rows of the fields (three for the usual map). Between two loops
-// stands what needs more than a row: the reliefs' extremes, a relief or sea
-// other than the usual, and the ground colours' western neighbours.
+// over the rows of the fields (two for the usual map). Between two loops
+// stands what needs more than a row: the reliefs' extremes, and a relief or
+// sea other than the usual.
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <memory>
 
 #include "terrain/terrain.h"
@@ -64,12 +66,44 @@ void stacked_relief_row(const PreparedLayers& layers, int x, float* out) {
 
 float* row_of(float* field, int x) { return field + x * FIELD_SIDE; }
 
+constexpr int CHUNKS = FIELD_SIDE / ROWS_PER_CHUNK;
+static_assert(FIELD_SIDE % ROWS_PER_CHUNK == 0);
+
+// Step 11 inside the loop that makes the final heights: a row's colours
+// read its own heights and those of the row before it, so the thread that
+// finishes a chunk of rows colours all but its first row at once, and each
+// chunk's first row is coloured by whichever of the two chunks it needs
+// finishes last.
+class ColoursBehindRows {
+ public:
+  ColoursBehindRows(Map& map, const TerrainFields& fields) : map_(map), fields_(fields) {}
+  void chunk_final(int chunk) {
+    const int first = chunk * ROWS_PER_CHUNK;
+    for (int x = first + 1; x < first + ROWS_PER_CHUNK; ++x) ground_colours_row(map_, fields_, x);
+    colour_first_row_once_final(chunk);
+    colour_first_row_once_final((chunk + 1) % CHUNKS);
+  }
+
+ private:
+  // Counted once for each of the two chunks the row needs: the second count
+  // sees the first chunk's rows (acquire, release).
+  void colour_first_row_once_final(int chunk) {
+    if (final_chunks_[static_cast<size_t>(chunk)].fetch_add(1, std::memory_order_acq_rel) == 1)
+      ground_colours_row(map_, fields_, chunk * ROWS_PER_CHUNK);
+  }
+  Map& map_;
+  const TerrainFields& fields_;
+  std::array<std::atomic<int>, CHUNKS> final_chunks_{};
+};
+
 // Steps 1 to 8c, and step 10's layers when the detail follows; then
 // rows_after(x) for every row: in the same loop when no step over the whole
-// field comes between (a relief of 1, no sea), as for the usual map.
-template <typename RowsAfter>
-void shape_relief(TerrainFields& fields, const PreparedLayers& layers, double relief, int sea,
-                  const RowsAfter& rows_after) {
+// field comes between (a relief of 1, no sea), as for the usual map, and
+// then chunk_final(chunk) after each chunk's rows. Returns whether the rows
+// after ran in that loop.
+template <typename RowsAfter, typename ChunkFinal>
+bool shape_relief(TerrainFields& fields, const PreparedLayers& layers, double relief, int sea,
+                  const RowsAfter& rows_after, const ChunkFinal& chunk_final) {
   float lowest_heights[FIELD_SIDE], highest_heights[FIELD_SIDE], lowest_seconds[FIELD_SIDE];
   // Steps 2 to 4, and the distance from the fort site.
   for_each_index_balanced(FIELD_SIDE, ROWS_PER_CHUNK, [&](int x) {
@@ -94,7 +128,7 @@ void shape_relief(TerrainFields& fields, const PreparedLayers& layers, double re
   const double q = static_cast<double>(FIRST_RELIEF_LIMIT) / highest;
   const bool rows_after_in_this_loop = relief == 1 && sea == 0;
   // Step 5 in rows, steps 6 to 8, step 10's layers and what follows.
-  for_each_index_balanced(FIELD_SIDE, ROWS_PER_CHUNK, [&](int x) {
+  const auto relief_row = [&](int x) {
     float* height = row_of(fields.terrain_height, x);
     subtract_from_row(height, lowest_height);
     subtract_from_row(row_of(fields.aux_field, x), lowest_second);
@@ -108,33 +142,43 @@ void shape_relief(TerrainFields& fields, const PreparedLayers& layers, double re
     if (layers.with_detail)
       sum_layer_row(layers.detail, x, row_of(fields.aux_field, x), row_of(fields.layer_field, x));
     if (rows_after_in_this_loop) rows_after(x);
+  };
+  for_each_index_balanced(CHUNKS, 1, [&](int chunk) {
+    for (int x = chunk * ROWS_PER_CHUNK; x < (chunk + 1) * ROWS_PER_CHUNK; ++x) relief_row(x);
+    if (rows_after_in_this_loop) chunk_final(chunk);
   });
-  if (rows_after_in_this_loop) return;
+  if (rows_after_in_this_loop) return true;
   // Skipped, not run with a factor of 1, so the usual map takes no extra pass.
   if (relief != 1) scale_relief(fields, relief);
   if (sea != 0) lower_for_sea(fields, sea);
   for_each_index_balanced(FIELD_SIDE, ROWS_PER_CHUNK, rows_after);
+  return false;
 }
 
 }  // namespace
 
 void shape_ground(TerrainFields& fields, Random& random, double relief, int sea) {
   const auto layers = std::make_unique<PreparedLayers>(random, false);
-  shape_relief(fields, *layers, relief, sea, [&](int x) { ground_heights_row(fields, x); });
+  shape_relief(fields, *layers, relief, sea, [&](int x) { ground_heights_row(fields, x); }, [](int) {});
 }
 
 void generate_terrain(Map& map, Random& random, TerrainFields& fields, double relief, int sea, TerrainDrawing drawing) {
   const auto layers = std::make_unique<PreparedLayers>(random, true);
-  shape_relief(fields, *layers, relief, sea, [&](int x) {
+  const auto ground_row = [&](int x) {
     // The ground is final here; the colour detail after it only shades.
     if (drawing == TerrainDrawing::none)
       ground_heights_row(fields, x);
     else
       ground_columns_row(map, fields, x);
     add_scaled_row(row_of(fields.terrain_height, x), row_of(fields.aux_field, x), 2);
-  });
-  // A row's colours read the row before it too: a loop of their own.
-  if (drawing == TerrainDrawing::whole) color_ground_columns(map, fields);
+  };
+  ColoursBehindRows colours(map, fields);
+  const auto colour_chunk = [&](int chunk) {
+    if (drawing == TerrainDrawing::whole) colours.chunk_final(chunk);
+  };
+  const bool coloured = shape_relief(fields, *layers, relief, sea, ground_row, colour_chunk);
+  // After a relief or sea other than the usual, the colours have a loop of their own.
+  if (drawing == TerrainDrawing::whole && !coloured) color_ground_columns(map, fields);
 }
 
 }  // namespace zorv
