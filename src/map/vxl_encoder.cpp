@@ -219,14 +219,16 @@ class StretchWriter {
       : row_offset_(row_offset), file_(file), out_(out) {}
   void band_done(int band) { done_[static_cast<size_t>(band)].store(true, std::memory_order_release); }
   // Writes the bands finished from the first unwritten one on, once there
-  // are at least `least` of them (or the rest of the file).
-  void write_finished(int least) {
+  // are at least `least` of them (or the rest of the file). Returns whether
+  // it wrote.
+  bool write_finished(int least) {
     int end = written_;
     while (end < BANDS && done_[static_cast<size_t>(end)].load(std::memory_order_acquire)) ++end;
-    if (error_ || end == written_ || (end - written_ < least && end < BANDS)) return;
+    if (error_ || end == written_ || (end - written_ < least && end < BANDS)) return false;
     const uint32_t from = row_offset_[written_ * BAND_ROWS], to = row_offset_[end * BAND_ROWS];
     error_ = out_.write(file_ + from, to - from);
     written_ = end;
+    return true;
   }
   std::error_code error() const { return error_; }
 
@@ -239,9 +241,9 @@ class StretchWriter {
   std::error_code error_;
 };
 
-// Bands finished before the calling thread writes them out: writes of about
-// 150 KiB for a usual map, few calls, and the first one early.
-constexpr int BANDS_PER_WRITE = 4;
+// Bands finished before the calling thread writes them out: writes of 80 KiB
+// or more for a usual map, the first one early.
+constexpr int BANDS_PER_WRITE = 2;
 
 std::error_code write_whole_file(const Map& map, const RowOffsets& row_offset, OutputFile& out) {
   const PieceBuffer buffer(row_offset[MAP_SIZE_Y]);
@@ -249,7 +251,11 @@ std::error_code write_whole_file(const Map& map, const RowOffsets& row_offset, O
   for_each_index_balanced(BANDS, 1, [&](int band) {
     write_band(map, band, buffer.data() + row_offset[band * BAND_ROWS]);
     writer.band_done(band);
-    if (loop_thread_index() == 0) writer.write_finished(BANDS_PER_WRITE);
+    // The writing takes longer than the encoding on the other threads: the
+    // calling thread takes another band only when none is waiting.
+    if (loop_thread_index() == 0)
+      while (writer.write_finished(BANDS_PER_WRITE)) {
+      }
   });
   writer.write_finished(0);
   return writer.error();
