@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <array>
 #include <bit>
@@ -13,6 +14,7 @@
 #include "random/rng.h"
 #include "support/test_support.h"
 #include "terrain/terrain.h"
+#include "threads/worker_threads.h"
 
 using namespace zorv;
 
@@ -161,20 +163,29 @@ TEST(TerrainStage, GroupedStepsEqualTheStepsOneByOne) {
   const auto grouped = make_terrain_fields();
   Map grouped_map;
   Random grouped_stream(0);
+  const int callers_threads = omp_get_max_threads();
+  omp_set_num_threads(8);
   for (const Case& c : cases) {
     test_stream().rand_seed(c.seed);
     test_map().clear();
     run_steps_one_by_one(test_map(), test_fields(), test_stream(), c.relief, c.sea, c.whole);
-    grouped_stream.rand_seed(c.seed);
-    grouped_map.clear();
-    if (c.whole)
-      generate_terrain(grouped_map, grouped_stream, *grouped, c.relief, c.sea);
-    else
-      shape_ground(*grouped, grouped_stream, c.relief, c.sea);
-    EXPECT_TRUE(same_fields(*grouped, test_fields())) << "seed " << c.seed;
-    EXPECT_TRUE(grouped_map == test_map()) << "seed " << c.seed;
-    EXPECT_EQ(grouped_stream.draws_since_seed(), test_stream().draws_since_seed()) << "seed " << c.seed;
+    // The grouped loops share their rows out among the threads, and the
+    // colours of each chunk's first row wait for the chunk before it.
+    for (int threads : {1, 2, 3, 8}) {
+      SCOPED_TRACE("seed " + std::to_string(c.seed) + ", " + std::to_string(threads) + " threads");
+      const WorkerThreads share(threads);
+      grouped_stream.rand_seed(c.seed);
+      grouped_map.clear();
+      if (c.whole)
+        generate_terrain(grouped_map, grouped_stream, *grouped, c.relief, c.sea);
+      else
+        shape_ground(*grouped, grouped_stream, c.relief, c.sea);
+      EXPECT_TRUE(same_fields(*grouped, test_fields()));
+      EXPECT_TRUE(grouped_map == test_map());
+      EXPECT_EQ(grouped_stream.draws_since_seed(), test_stream().draws_since_seed());
+    }
   }
+  omp_set_num_threads(callers_threads);
 }
 
 }  // namespace
