@@ -117,6 +117,11 @@ std::vector<FaultCase> fault_cases() {
   std::vector<FaultCase> cases = {
       {"full_disk", Needs::tmpfs, "mkdir out && mount -t tmpfs -o size=3000k tmpfs out && cp \"$OLD\" out/map.vxl",
        RUN, 1, CANNOT + "No space left on device\n", Outcome::old_map},
+      // Several threads: the calling thread writes the finished start of the
+      // file while the others encode the rest; the disk fills on the way.
+      {"full_disk_on_four_threads", Needs::tmpfs,
+       "mkdir out && mount -t tmpfs -o size=3000k tmpfs out && cp \"$OLD\" out/map.vxl", "OMP_NUM_THREADS=4 " + RUN,
+       1, CANNOT + "No space left on device\n", Outcome::old_map},
       {"no_inodes_left", Needs::tmpfs,
        "mkdir out && mount -t tmpfs -o size=16m,nr_inodes=2 tmpfs out && cp \"$OLD\" out/map.vxl", RUN, 1,
        CANNOT + "No space left on device\n", Outcome::old_map},
