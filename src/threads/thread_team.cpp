@@ -17,10 +17,9 @@ thread_local int block_thread = -1;
 int ThreadTeam::current_thread() { return block_thread; }
 
 ThreadTeam::~ThreadTeam() {
-  stopping_ = true;
   for (const auto& worker : workers_) {
-    worker->ticket.fetch_add(1, std::memory_order_release);
-    worker->ticket.notify_one();
+    worker->state.store(STOP, std::memory_order_release);
+    worker->state.notify_one();
   }
   for (const auto& worker : workers_) worker->thread.join();
 }
@@ -60,12 +59,18 @@ void ThreadTeam::run_block(int index, int begin, int end) {
 }
 
 void ThreadTeam::work(Worker& self, int index) {
-  unsigned seen = 0;
   for (;;) {
-    self.ticket.wait(seen, std::memory_order_acquire);
-    seen = self.ticket.load(std::memory_order_acquire);
-    if (stopping_) return;
+    unsigned state = self.state.load(std::memory_order_acquire);
+    while (state != WOKEN && state != STOP) {
+      self.state.wait(state, std::memory_order_acquire);
+      state = self.state.load(std::memory_order_acquire);
+    }
+    if (state == STOP) return;
+    // Fails when the caller called this worker back meanwhile: the loop is
+    // over, or the next one has woken it again.
+    if (!self.state.compare_exchange_strong(state, RUNNING, std::memory_order_acq_rel)) continue;
     run_share(index);
+    self.state.store(IDLE, std::memory_order_release);
     if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) pending_.notify_one();
   }
 }
@@ -91,10 +96,19 @@ void ThreadTeam::run(int end, int threads, int chunk, LoopBody body) {
   pending_.store(threads - 1, std::memory_order_relaxed);
   for (int t = 1; t < threads; ++t) {
     Worker& worker = *workers_[static_cast<std::size_t>(t - 1)];
-    worker.ticket.fetch_add(1, std::memory_order_release);
-    worker.ticket.notify_one();
+    worker.state.store(WOKEN, std::memory_order_release);
+    worker.state.notify_one();
   }
   run_share(0);
+  // Every chunk is taken: the workers that have not taken the loop up are
+  // called back instead of waited for.
+  if (chunk_ > 0)
+    for (int t = 1; t < threads; ++t) {
+      unsigned woken = WOKEN;
+      if (workers_[static_cast<std::size_t>(t - 1)]->state.compare_exchange_strong(woken, IDLE,
+                                                                                   std::memory_order_acq_rel))
+        pending_.fetch_sub(1, std::memory_order_acq_rel);
+    }
   for (int left = pending_.load(std::memory_order_acquire); left != 0; left = pending_.load(std::memory_order_acquire))
     pending_.wait(left, std::memory_order_acquire);
   if (error_) std::rethrow_exception(error_);

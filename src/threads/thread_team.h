@@ -44,12 +44,19 @@ class ThreadTeam {
   // An exception from a block is thrown here once every block is done.
   void run(int end, int threads, LoopBody body) { run(end, threads, 0, body); }
   // The same with the indices handed out `chunk` at a time to whichever
-  // thread is free (chunk 0: the equal blocks above).
+  // thread is free (chunk 0: the equal blocks above). Once the caller finds
+  // no chunk left, it waits only for the workers that took the loop up: one
+  // that was woken late, or whose core is busy, no longer holds it.
   void run(int end, int threads, int chunk, LoopBody body);
 
  private:
+  // A worker is woken for a loop, takes it up once it runs, and is idle
+  // again once its share is done. A loop that hands out chunks may call back
+  // a worker that has not taken it up by the time every chunk is taken: the
+  // loop then ends without waiting for that worker to be scheduled.
+  enum WorkerState : unsigned { IDLE, WOKEN, RUNNING, STOP };
   struct alignas(64) Worker {
-    std::atomic<unsigned> ticket{0};  // one more for each block handed to it
+    std::atomic<unsigned> state{IDLE};
     std::thread thread;
   };
 
@@ -59,13 +66,12 @@ class ThreadTeam {
   void run_block(int index, int begin, int end);
 
   std::vector<std::unique_ptr<Worker>> workers_;
-  // The loop being run, written before the tickets are handed out.
+  // The loop being run, written before the workers are woken.
   LoopBody body_{};
   int end_ = 0;
   int threads_ = 1;
   int chunk_ = 0;
   alignas(64) std::atomic<int> next_chunk_{0};
-  bool stopping_ = false;
   alignas(64) std::atomic<int> pending_{0};  // workers yet to finish their block
   std::mutex error_lock_;
   std::exception_ptr error_;

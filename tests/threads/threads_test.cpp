@@ -177,6 +177,24 @@ TEST(WorkerThreads, ABalancedLoopRunsEveryIndexOnce) {
   }
 }
 
+// Short balanced loops end as soon as every chunk is done, calling back the
+// workers that were woken but have not started; one called back this way
+// must neither run a later loop's indices twice nor miss them, and static
+// loops in between still need every worker.
+TEST(WorkerThreads, ManyShortLoopsInARowRunEveryIndexOnce) {
+  const zorv::WorkerThreads threads(4);
+  std::vector<std::atomic<int>> runs(6);
+  for (int loop = 0; loop < 3000; ++loop) {
+    for (auto& run : runs) run.store(0, std::memory_order_relaxed);
+    const int end = 1 + loop % 6;
+    if (loop % 5 == 4)
+      zorv::for_each_index(end, [&](int i) { ++runs[size_t(i)]; });
+    else
+      zorv::for_each_index_balanced(end, 1, [&](int i) { ++runs[size_t(i)]; });
+    for (int i = 0; i < 6; ++i) ASSERT_EQ(runs[size_t(i)].load(), i < end ? 1 : 0) << "loop " << loop << ", " << i;
+  }
+}
+
 TEST(WorkerThreads, AnExceptionFromABlockReachesTheCallerAfterTheOthersRan) {
   const zorv::WorkerThreads threads(4);
   std::vector<std::atomic<int>> runs(400);
