@@ -81,12 +81,15 @@ std::error_code generate_in(JobMemory& memory, std::int32_t seed, const Options&
 
 SeedWorker map_file_worker(const MapFileSettings& settings) {
   auto memory = std::make_shared<JobMemory>();
+  // The jobs are the parallelism: N jobs must not start N x all-cores
+  // threads. A map runs on the job's own thread, and on those that jobs with
+  // nothing left to do lend it (piece_threads).
   Options options = settings.options;
-  options.threads = 1;  // the jobs are the parallelism; N jobs must not start N x all-cores threads
+  options.threads = 1;
   return [memory, options, settings](std::uint64_t, std::int32_t seed) {
     SeedOutcome outcome;
     // The generator's and the encoder's threads keep to the job's share.
-    const WorkerThreads share(options.threads);
+    const WorkerThreads share(piece_threads());
     if (!share) {
       outcome.error = std::make_error_code(std::errc::not_enough_memory).message();
       outcome.out_of_memory = true;

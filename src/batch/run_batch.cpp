@@ -11,10 +11,14 @@
 #include "batch/batch.h"
 #include "batch/job_gate.h"
 #include "batch/progress.h"
+#include "threads/thread_count.h"
 
 namespace zorv {
 
 namespace {
+
+const std::atomic<int> ONE_THREAD{1};
+thread_local const std::atomic<int>* current_piece_threads = &ONE_THREAD;
 
 // What the job threads share: the next seed to start, and (under the lock)
 // the counts, the progress and the outputs waiting for their turn.
@@ -114,6 +118,43 @@ class BatchState {
 
   std::int32_t seed(std::uint64_t index) const { return seeds_.at(index / settings_.runs_per_seed); }
 
+  // A piece being worked on, to which jobs without work may lend their CPUs.
+  void piece_started(std::atomic<int>& threads) {
+    if (!settings_.lend_idle_jobs) return;
+    {
+      const std::lock_guard lock(mutex_);
+      running_.push_back(&threads);
+    }
+    pieces_changed_.notify_all();
+  }
+
+  void piece_ended(std::atomic<int>& threads) {
+    if (!settings_.lend_idle_jobs) return;
+    {
+      const std::lock_guard lock(mutex_);
+      running_.erase(std::find(running_.begin(), running_.end(), &threads));
+    }
+    pieces_changed_.notify_all();
+  }
+
+  // A job with nothing left to do lends its CPU to the running piece with the
+  // fewest threads and sleeps until that piece ends, then lends it again,
+  // while keep_place() says the load still allows it a place. Returns
+  // keep_place()'s last answer: false when the job gave up its place.
+  bool lend_while_pieces_run(const std::function<bool()>& keep_place) {
+    if (!settings_.lend_idle_jobs) return true;
+    for (;;) {
+      if (!keep_place()) return false;
+      std::unique_lock lock(mutex_);
+      std::atomic<int>* fewest = nullptr;
+      for (std::atomic<int>* piece : running_)
+        if (piece->load() < MOST_USEFUL_THREADS && (!fewest || piece->load() < fewest->load())) fewest = piece;
+      if (!fewest) return true;
+      fewest->fetch_add(1);
+      pieces_changed_.wait(lock, [&] { return std::find(running_.begin(), running_.end(), fewest) == running_.end(); });
+    }
+  }
+
   void record(std::uint64_t index, const SeedOutcome& outcome) {
     const std::lock_guard lock(mutex_);
     if (outcome.error.empty()) {
@@ -186,6 +227,8 @@ class BatchState {
   std::uint64_t written_ = 0;
   std::vector<std::uint64_t> given_back_;
   std::condition_variable returned_;
+  std::vector<std::atomic<int>*> running_;  // the threads of the pieces being worked on, when jobs lend
+  std::condition_variable pieces_changed_;
   int leaving_ = 0;
   int jobs_asked_ = 0;
   int jobs_running_ = 0;
@@ -201,11 +244,18 @@ SeedOutcome out_of_memory_outcome() {
 }
 
 SeedOutcome work_on(const SeedWorker& worker, BatchState& state, std::uint64_t index) {
+  std::atomic<int> threads{1};
+  state.piece_started(threads);
+  current_piece_threads = &threads;
+  SeedOutcome outcome;
   try {
-    return worker(index, state.seed(index));
+    outcome = worker(index, state.seed(index));
   } catch (const std::bad_alloc&) {
-    return out_of_memory_outcome();
+    outcome = out_of_memory_outcome();
   }
+  current_piece_threads = &ONE_THREAD;
+  state.piece_ended(threads);
+  return outcome;
 }
 
 // One piece of work inside the gate; false when the job is done with the batch.
@@ -238,10 +288,13 @@ void run_job(BatchState& state, JobGate& gate, const std::function<SeedWorker()>
   gate.enter(drop_worker);
   while (run_piece(state, worker, make_worker))
     if (!gate.go_on()) gate.enter(drop_worker);
-  gate.leave();
+  drop_worker();
+  if (state.lend_while_pieces_run([&gate] { return gate.go_on(); })) gate.leave();
 }
 
 }  // namespace
+
+const std::atomic<int>& piece_threads() { return *current_piece_threads; }
 
 BatchSummary run_batch(const SeedList& seeds, const BatchSettings& settings,
                        const std::function<SeedWorker()>& make_worker) {
