@@ -62,8 +62,10 @@ struct BatchSettings {
   // A job left without work lends its CPU to the pieces still running, the
   // one with the fewest threads first, for workers whose pieces run on
   // piece_threads() threads (at most MOST_USEFUL_THREADS each): the last maps
-  // of a list then use the CPUs that finished jobs leave idle. The threads of
-  // all pieces never outnumber the batch's jobs.
+  // of a list then use the CPUs that finished jobs leave idle, and a list
+  // shorter than the jobs asked for shares out the places no job needs (read
+  // from the load once, at the start, without --jobs). The threads of all
+  // pieces never outnumber the jobs asked for.
   bool lend_idle_jobs = false;
 };
 

@@ -20,6 +20,13 @@ namespace {
 const std::atomic<int> ONE_THREAD{1};
 thread_local const std::atomic<int>* current_piece_threads = &ONE_THREAD;
 
+// The threads of a piece being worked on: its job's own, the spare places
+// it was given, and those lent by jobs with no work left.
+struct PieceThreads {
+  std::atomic<int> threads{1};
+  int spare = 0;  // under the batch's lock
+};
+
 // What the job threads share: the next seed to start, and (under the lock)
 // the counts, the progress and the outputs waiting for their turn.
 class BatchState {
@@ -118,23 +125,41 @@ class BatchState {
 
   std::int32_t seed(std::uint64_t index) const { return seeds_.at(index / settings_.runs_per_seed); }
 
-  // A piece being worked on, to which jobs without work may lend their CPUs.
-  void piece_started(std::atomic<int>& threads) {
+  // A piece being worked on, to which jobs without work may lend their CPUs;
+  // it also takes its part of the batch's spare places.
+  void piece_started(PieceThreads& piece) {
     if (!settings_.lend_idle_jobs) return;
     {
       const std::lock_guard lock(mutex_);
-      running_.push_back(&threads);
+      const std::uint64_t unstarted = total_ - std::min(next_, total_) + 1;  // this one included
+      piece.spare = static_cast<int>(std::min<std::uint64_t>(MOST_USEFUL_THREADS - 1, spare_places_ / unstarted));
+      spare_places_ -= piece.spare;
+      piece.threads += piece.spare;
+      running_.push_back(&piece);
     }
     pieces_changed_.notify_all();
   }
 
-  void piece_ended(std::atomic<int>& threads) {
+  // The piece's spare places go to the pieces still running.
+  void piece_ended(PieceThreads& piece) {
     if (!settings_.lend_idle_jobs) return;
     {
       const std::lock_guard lock(mutex_);
-      running_.erase(std::find(running_.begin(), running_.end(), &threads));
+      running_.erase(std::find(running_.begin(), running_.end(), &piece));
+      spare_places_ += piece.spare;
+      for (PieceThreads* fewest; spare_places_ > 0 && (fewest = fewest_threads()); --spare_places_) {
+        ++fewest->threads;
+        ++fewest->spare;
+      }
     }
     pieces_changed_.notify_all();
+  }
+
+  // Places beyond the jobs' own that the batch may use: a list shorter than
+  // the CPUs the batch may use gives each piece several threads.
+  void add_spare_places(int places) {
+    const std::lock_guard lock(mutex_);
+    spare_places_ += std::max(0, places);
   }
 
   // A job with nothing left to do lends its CPU to the running piece with the
@@ -146,11 +171,9 @@ class BatchState {
     for (;;) {
       if (!keep_place()) return false;
       std::unique_lock lock(mutex_);
-      std::atomic<int>* fewest = nullptr;
-      for (std::atomic<int>* piece : running_)
-        if (piece->load() < MOST_USEFUL_THREADS && (!fewest || piece->load() < fewest->load())) fewest = piece;
+      PieceThreads* const fewest = fewest_threads();
       if (!fewest) return true;
-      fewest->fetch_add(1);
+      ++fewest->threads;
       pieces_changed_.wait(lock, [&] { return std::find(running_.begin(), running_.end(), fewest) == running_.end(); });
     }
   }
@@ -227,7 +250,16 @@ class BatchState {
   std::uint64_t written_ = 0;
   std::vector<std::uint64_t> given_back_;
   std::condition_variable returned_;
-  std::vector<std::atomic<int>*> running_;  // the threads of the pieces being worked on, when jobs lend
+  // Under the lock: the running piece with the fewest threads that can use one more, or null.
+  PieceThreads* fewest_threads() const {
+    PieceThreads* fewest = nullptr;
+    for (PieceThreads* piece : running_)
+      if (piece->threads < MOST_USEFUL_THREADS && (!fewest || piece->threads < fewest->threads)) fewest = piece;
+    return fewest;
+  }
+
+  std::vector<PieceThreads*> running_;  // the pieces being worked on, when jobs lend
+  int spare_places_ = 0;                // places no job holds, not given to a piece
   std::condition_variable pieces_changed_;
   int leaving_ = 0;
   int jobs_asked_ = 0;
@@ -244,9 +276,9 @@ SeedOutcome out_of_memory_outcome() {
 }
 
 SeedOutcome work_on(const SeedWorker& worker, BatchState& state, std::uint64_t index) {
-  std::atomic<int> threads{1};
-  state.piece_started(threads);
-  current_piece_threads = &threads;
+  PieceThreads piece;
+  state.piece_started(piece);
+  current_piece_threads = &piece.threads;
   SeedOutcome outcome;
   try {
     outcome = worker(index, state.seed(index));
@@ -254,7 +286,7 @@ SeedOutcome work_on(const SeedWorker& worker, BatchState& state, std::uint64_t i
     outcome = out_of_memory_outcome();
   }
   current_piece_threads = &ONE_THREAD;
-  state.piece_ended(threads);
+  state.piece_ended(piece);
   return outcome;
 }
 
@@ -306,6 +338,11 @@ BatchSummary run_batch(const SeedList& seeds, const BatchSettings& settings,
   const int jobs =
       static_cast<int>(std::max<std::uint64_t>(1, std::min(wanted, seeds.size() * settings.runs_per_seed)));
   state.jobs_asked(jobs);
+  // Read once: such a list is done in one round of pieces.
+  if (settings.lend_idle_jobs && static_cast<std::uint64_t>(jobs) < wanted) {
+    const int most = static_cast<int>(std::min<std::uint64_t>(wanted, MOST_BATCH_JOBS));
+    state.add_spare_places((follows_load ? jobs_allowed(free_cpu_count(), 0, most) : most) - jobs);
+  }
   std::vector<std::thread> threads;
   for (int job = 1; job < jobs; ++job) {
     try {

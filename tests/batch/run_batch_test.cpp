@@ -18,6 +18,7 @@ using namespace std::chrono_literals;
 // second) until it has `wanted` threads; meanwhile every piece records the
 // threads it holds, and the most all pieces held at once is kept.
 struct LendingRun {
+  int first_piece_threads = 0;  // at its start
   int last_piece_threads = 0;
   int most_threads_at_once = 0;
   bool ok = false;
@@ -48,6 +49,7 @@ LendingRun run_lending_batch(int jobs, int pieces, bool lend, int wanted) {
     return [&](std::uint64_t index, std::int32_t) {
       const auto until = std::chrono::steady_clock::now() + (index + 1 == std::uint64_t(pieces) ? 1s : 20ms);
       int threads = 0;
+      if (index == 0) run.first_piece_threads = zorv::piece_threads().load();
       while (std::chrono::steady_clock::now() < until) {
         threads = zorv::piece_threads().load();
         note(index, threads);
@@ -70,6 +72,16 @@ TEST(RunBatch, JobsWithoutWorkLendTheirCpusToTheLastPiece) {
   EXPECT_LE(run.most_threads_at_once, 4);  // never more threads than jobs
 }
 
+// Two pieces and six jobs: the four places no job holds go to the pieces,
+// and the first piece's go to the last when it ends.
+TEST(RunBatch, AListShorterThanTheJobsGivesThePiecesTheSparePlaces) {
+  const LendingRun run = run_lending_batch(6, 2, true, 6);
+  EXPECT_TRUE(run.ok);
+  EXPECT_EQ(run.first_piece_threads, 3);
+  EXPECT_EQ(run.last_piece_threads, 6);
+  EXPECT_LE(run.most_threads_at_once, 6);
+}
+
 TEST(RunBatch, APieceNeverHoldsMoreThanTheUsefulThreads) {
   const LendingRun run = run_lending_batch(12, 13, true, zorv::MOST_USEFUL_THREADS + 4);
   EXPECT_TRUE(run.ok);
@@ -81,6 +93,7 @@ TEST(RunBatch, WithoutLendingEveryPieceHasOneThread) {
   const LendingRun run = run_lending_batch(4, 5, false, 2);
   EXPECT_TRUE(run.ok);
   EXPECT_EQ(run.last_piece_threads, 1);
+  EXPECT_EQ(run.first_piece_threads, 1);
   EXPECT_LE(run.most_threads_at_once, 4);
 }
 
