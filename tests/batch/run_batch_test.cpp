@@ -15,7 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // A batch of short pieces and one long last one, which waits (up to a
-// second) until it has `wanted` threads; meanwhile every piece records the
+// moment) until it has `wanted` threads; meanwhile every piece records the
 // threads it holds, and the most all pieces held at once is kept.
 struct LendingRun {
   int first_piece_threads = 0;  // at its start
@@ -47,7 +47,7 @@ LendingRun run_lending_batch(int jobs, int pieces, bool lend, int wanted) {
   };
   const auto make_worker = [&] {
     return [&](std::uint64_t index, std::int32_t) {
-      const auto until = std::chrono::steady_clock::now() + (index + 1 == std::uint64_t(pieces) ? 1s : 20ms);
+      const auto until = std::chrono::steady_clock::now() + (index + 1 == std::uint64_t(pieces) ? 400ms : 20ms);
       int threads = 0;
       if (index == 0) run.first_piece_threads = zorv::piece_threads().load();
       while (std::chrono::steady_clock::now() < until) {
