@@ -290,13 +290,17 @@ SeedOutcome work_on(const SeedWorker& worker, BatchState& state, std::uint64_t i
   return outcome;
 }
 
-// One piece of work inside the gate; false when the job is done with the batch.
-bool run_piece(BatchState& state, SeedWorker& worker, const std::function<SeedWorker()>& make_worker) {
+// One piece of work inside the gate; false when the job is done with the
+// batch, with out_of_work set when that is because no work is left (rather
+// than memory).
+bool run_piece(BatchState& state, SeedWorker& worker, const std::function<SeedWorker()>& make_worker,
+               bool& out_of_work) {
   if (!worker) worker = state.make_worker(make_worker);
   if (!worker) return false;  // dropped: the others take its seeds
   std::uint64_t index = 0;
   if (!state.next(index)) {
     state.job_finished();
+    out_of_work = true;
     return false;
   }
   SeedOutcome outcome = work_on(worker, state, index);
@@ -318,10 +322,12 @@ void run_job(BatchState& state, JobGate& gate, const std::function<SeedWorker()>
   SeedWorker worker;
   const auto drop_worker = [&] { worker = nullptr; };  // a job that waits holds no map
   gate.enter(drop_worker);
-  while (run_piece(state, worker, make_worker))
+  bool out_of_work = false;
+  while (run_piece(state, worker, make_worker, out_of_work))
     if (!gate.go_on()) gate.enter(drop_worker);
   drop_worker();
-  if (state.lend_while_pieces_run([&gate] { return gate.go_on(); })) gate.leave();
+  // A job that left for lack of memory lends nothing: another thread would need more.
+  if (!out_of_work || state.lend_while_pieces_run([&gate] { return gate.go_on(); })) gate.leave();
 }
 
 }  // namespace
