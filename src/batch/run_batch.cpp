@@ -24,7 +24,8 @@ thread_local const std::atomic<int>* current_piece_threads = &ONE_THREAD;
 // it was given, and those lent by jobs with no work left.
 struct PieceThreads {
   std::atomic<int> threads{1};
-  int spare = 0;  // under the batch's lock
+  int spare = 0;             // under the batch's lock
+  std::uint64_t serial = 0;  // under the batch's lock: tells a piece from a later one at the same address
 };
 
 // What the job threads share: the next seed to start, and (under the lock)
@@ -135,6 +136,7 @@ class BatchState {
       piece.spare = static_cast<int>(std::min<std::uint64_t>(MOST_USEFUL_THREADS - 1, spare_places_ / unstarted));
       spare_places_ -= piece.spare;
       piece.threads += piece.spare;
+      piece.serial = ++pieces_started_;
       running_.push_back(&piece);
     }
     pieces_changed_.notify_all();
@@ -174,7 +176,11 @@ class BatchState {
       PieceThreads* const fewest = fewest_threads();
       if (!fewest) return true;
       ++fewest->threads;
-      pieces_changed_.wait(lock, [&] { return std::find(running_.begin(), running_.end(), fewest) == running_.end(); });
+      const std::uint64_t lent_to = fewest->serial;
+      pieces_changed_.wait(lock, [&] {
+        return std::none_of(running_.begin(), running_.end(),
+                            [&](const PieceThreads* p) { return p->serial == lent_to; });
+      });
     }
   }
 
@@ -260,6 +266,7 @@ class BatchState {
 
   std::vector<PieceThreads*> running_;  // the pieces being worked on, when jobs lend
   int spare_places_ = 0;                // places no job holds, not given to a piece
+  std::uint64_t pieces_started_ = 0;
   std::condition_variable pieces_changed_;
   int leaving_ = 0;
   int jobs_asked_ = 0;
