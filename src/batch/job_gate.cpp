@@ -1,7 +1,12 @@
 #include "batch/job_gate.h"
 
-#include <algorithm>
+#include <unistd.h>
 
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "batch/cpu_set_load.h"
 #include "threads/thread_count.h"
 
 namespace zorv {
@@ -71,7 +76,15 @@ bool JobGate::go_on() {
 }
 
 JobGate load_following_gate() {
-  return JobGate([](int working) { return jobs_allowed(free_cpu_count(), working, allowed_cpu_count()); });
+  const int most = allowed_cpu_count();
+  // A process held to some of the CPUs measures how busy others keep those;
+  // the machine's running count would charge it with work on the others.
+  const auto set_load = most < sysconf(_SC_NPROCESSORS_ONLN) ? std::make_shared<CpuSetLoad>() : nullptr;
+  return JobGate([set_load, most](int working) {
+    if (set_load)
+      if (const std::optional<int> free = set_load->free_cpus()) return jobs_allowed(*free - working, working, most);
+    return jobs_allowed(free_cpu_count(), working, most);
+  });
 }
 
 }  // namespace zorv

@@ -48,7 +48,9 @@ class JobGate {
   std::chrono::steady_clock::time_point last_growth_{};
 };
 
-// The gate of a batch without --jobs: the load, read from the machine.
+// The gate of a batch without --jobs: the load, read from the machine (for
+// a process held to some of its CPUs, how busy others kept those over the
+// last 50 ms, once such a window has passed).
 JobGate load_following_gate();
 
 }  // namespace zorv
