@@ -1,7 +1,8 @@
 // How busy other programs keep the CPUs this process may use, measured over
-// the last moments from the kernel's per-CPU times (/proc/stat). For a
-// process held to some of the machine's CPUs (taskset), where the running
-// count of /proc/loadavg tells how busy the machine is but not where.
+// the last moments from the kernel's per-CPU times (/proc/stat). Unlike the
+// running count of /proc/loadavg, it tells bursts of short tasks from steady
+// work, and for a process held to some of the machine's CPUs (taskset) it
+// counts the work on those, not on all.
 #pragma once
 
 #include <sched.h>

@@ -1,7 +1,5 @@
 #include "batch/job_gate.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -77,12 +75,13 @@ bool JobGate::go_on() {
 
 JobGate load_following_gate() {
   const int most = allowed_cpu_count();
-  // A process held to some of the CPUs measures how busy others keep those;
-  // the machine's running count would charge it with work on the others.
-  const auto set_load = most < sysconf(_SC_NPROCESSORS_ONLN) ? std::make_shared<CpuSetLoad>() : nullptr;
+  // How busy others kept this process's CPUs over the last moments: the
+  // running count of one instant takes a burst of short tasks for steady
+  // work, and for a process held to some CPUs it tells how busy the machine
+  // is but not where. The count stands in until the first window has passed.
+  const auto set_load = std::make_shared<CpuSetLoad>();
   return JobGate([set_load, most](int working) {
-    if (set_load)
-      if (const std::optional<int> free = set_load->free_cpus()) return jobs_allowed(*free - working, working, most);
+    if (const std::optional<int> free = set_load->free_cpus()) return jobs_allowed(*free - working, working, most);
     return jobs_allowed(free_cpu_count(), working, most);
   });
 }
