@@ -5,6 +5,7 @@
 // which the library leaves to its callers.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -58,7 +59,20 @@ struct BatchSettings {
   std::uint64_t output_limit = 0;
   // When set, the progress also counts the non-empty outputs under this name ("matches").
   const char* outputs_unit = nullptr;
+  // A job left without work lends its CPU to the pieces still running, the
+  // one with the fewest threads first, for workers whose pieces run on
+  // piece_threads() threads (at most MOST_USEFUL_THREADS each): the last maps
+  // of a list then use the CPUs that finished jobs leave idle, and a list
+  // shorter than the jobs asked for shares out the places no job needs (read
+  // from the load once, at the start, without --jobs). The threads of all
+  // pieces never outnumber the jobs asked for.
+  bool lend_idle_jobs = false;
 };
+
+// The threads the piece a worker works on may use now: 1, raised while the
+// piece runs as jobs with nothing left to do lend their CPUs to it (for
+// WorkerThreads, which follows it from loop to loop). 1 outside a batch.
+const std::atomic<int>& piece_threads();
 
 struct BatchSummary {
   std::uint64_t total = 0;

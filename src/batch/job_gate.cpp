@@ -1,7 +1,10 @@
 #include "batch/job_gate.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
+#include "batch/cpu_set_load.h"
 #include "threads/thread_count.h"
 
 namespace zorv {
@@ -71,7 +74,16 @@ bool JobGate::go_on() {
 }
 
 JobGate load_following_gate() {
-  return JobGate([](int working) { return jobs_allowed(free_cpu_count(), working, allowed_cpu_count()); });
+  const int most = allowed_cpu_count();
+  // How busy others kept this process's CPUs over the last moments: the
+  // running count of one instant takes a burst of short tasks for steady
+  // work, and for a process held to some CPUs it tells how busy the machine
+  // is but not where. The count stands in until the first window has passed.
+  const auto set_load = std::make_shared<CpuSetLoad>();
+  return JobGate([set_load, most](int working) {
+    if (const std::optional<int> free = set_load->free_cpus()) return jobs_allowed(*free - working, working, most);
+    return jobs_allowed(free_cpu_count(), working, most);
+  });
 }
 
 }  // namespace zorv

@@ -48,7 +48,10 @@ class JobGate {
   std::chrono::steady_clock::time_point last_growth_{};
 };
 
-// The gate of a batch without --jobs: the load, read from the machine.
+// The gate of a batch without --jobs: the load, read from the machine: how
+// busy others kept the CPUs this process may use over the last 50 ms, once
+// such a window has passed (the running count of /proc/loadavg before that,
+// or where the kernel's per-CPU times cannot be read).
 JobGate load_following_gate();
 
 }  // namespace zorv

@@ -3,9 +3,11 @@
 #include <memory>
 
 #include "export/export.h"
+#include "generator/run.h"
 #include "text/printable_name.h"
 #include "threads/worker_threads.h"
 #include "vxl/vxl.h"
+#include "zorv/settings.hpp"
 
 namespace zorv {
 
@@ -54,14 +56,40 @@ std::string server_txt_path(const std::string& map_path) {
   return (has_extension ? map_path.substr(0, dot) : map_path) + ".txt";
 }
 
+namespace {
+
+// A job's map and terrain fields, kept from seed to seed: each map then
+// writes over warm memory instead of faulting in and zeroing fresh pages.
+struct JobMemory {
+  Map map;
+  std::unique_ptr<TerrainFields> fields = make_terrain_fields();
+};
+
+// The seed's map, as generate_into makes it, in the job's own memory.
+std::error_code generate_in(JobMemory& memory, std::int32_t seed, const Options& options) {
+  if (check_options(options)) return std::make_error_code(std::errc::invalid_argument);
+  try {
+    Random random(static_cast<uint32_t>(seed));
+    generate_map(memory.map, random, *memory.fields, options);
+    return {};
+  } catch (const std::bad_alloc&) {
+    return std::make_error_code(std::errc::not_enough_memory);
+  }
+}
+
+}  // namespace
+
 SeedWorker map_file_worker(const MapFileSettings& settings) {
-  auto map = std::make_shared<Map>();
+  auto memory = std::make_shared<JobMemory>();
+  // The jobs are the parallelism: N jobs must not start N x all-cores
+  // threads. A map runs on the job's own thread, and on those that jobs with
+  // nothing left to do lend it (piece_threads).
   Options options = settings.options;
-  options.threads = 1;  // the jobs are the parallelism; N jobs must not start N x all-cores threads
-  return [map, options, settings](std::uint64_t, std::int32_t seed) {
+  options.threads = 1;
+  return [memory, options, settings](std::uint64_t, std::int32_t seed) {
     SeedOutcome outcome;
-    // The encoder's threads keep to the job's share as well.
-    const WorkerThreads share(options.threads);
+    // The generator's and the encoder's threads keep to the job's share.
+    const WorkerThreads share(piece_threads());
     if (!share) {
       outcome.error = std::make_error_code(std::errc::not_enough_memory).message();
       outcome.out_of_memory = true;
@@ -78,10 +106,10 @@ SeedWorker map_file_worker(const MapFileSettings& settings) {
       outcome.skipped = true;
       return outcome;
     }
-    if (const std::error_code error = generate_into(*map, seed, options)) {
+    if (const std::error_code error = generate_in(*memory, seed, options)) {
       outcome.error = error.message();
       outcome.out_of_memory = error == std::errc::not_enough_memory;
-    } else if (const std::error_code error = write_vxl(*map, target)) {
+    } else if (const std::error_code error = write_vxl(memory->map, target)) {
       outcome.error = printable_name(target) + ": cannot write: " + error.message();
       outcome.out_of_memory = error == std::errc::not_enough_memory;
     } else if (settings.server_txt) {

@@ -11,10 +11,22 @@
 #include "batch/batch.h"
 #include "batch/job_gate.h"
 #include "batch/progress.h"
+#include "threads/thread_count.h"
 
 namespace zorv {
 
 namespace {
+
+const std::atomic<int> ONE_THREAD{1};
+thread_local const std::atomic<int>* current_piece_threads = &ONE_THREAD;
+
+// The threads of a piece being worked on: its job's own, the spare places
+// it was given, and those lent by jobs with no work left.
+struct PieceThreads {
+  std::atomic<int> threads{1};
+  int spare = 0;             // under the batch's lock
+  std::uint64_t serial = 0;  // under the batch's lock: tells a piece from a later one at the same address
+};
 
 // What the job threads share: the next seed to start, and (under the lock)
 // the counts, the progress and the outputs waiting for their turn.
@@ -114,6 +126,64 @@ class BatchState {
 
   std::int32_t seed(std::uint64_t index) const { return seeds_.at(index / settings_.runs_per_seed); }
 
+  // A piece being worked on, to which jobs without work may lend their CPUs;
+  // it also takes its part of the batch's spare places.
+  void piece_started(PieceThreads& piece) {
+    if (!settings_.lend_idle_jobs) return;
+    {
+      const std::lock_guard lock(mutex_);
+      const std::uint64_t unstarted = total_ - std::min(next_, total_) + 1;  // this one included
+      piece.spare = static_cast<int>(std::min<std::uint64_t>(MOST_USEFUL_THREADS - 1, spare_places_ / unstarted));
+      spare_places_ -= piece.spare;
+      piece.threads += piece.spare;
+      piece.serial = ++pieces_started_;
+      running_.push_back(&piece);
+    }
+    pieces_changed_.notify_all();
+  }
+
+  // The piece's spare places go to the pieces still running.
+  void piece_ended(PieceThreads& piece) {
+    if (!settings_.lend_idle_jobs) return;
+    {
+      const std::lock_guard lock(mutex_);
+      running_.erase(std::find(running_.begin(), running_.end(), &piece));
+      spare_places_ += piece.spare;
+      for (PieceThreads* fewest; spare_places_ > 0 && (fewest = fewest_threads()); --spare_places_) {
+        ++fewest->threads;
+        ++fewest->spare;
+      }
+    }
+    pieces_changed_.notify_all();
+  }
+
+  // Places beyond the jobs' own that the batch may use: a list shorter than
+  // the CPUs the batch may use gives each piece several threads.
+  void add_spare_places(int places) {
+    const std::lock_guard lock(mutex_);
+    spare_places_ += std::max(0, places);
+  }
+
+  // A job with nothing left to do lends its CPU to the running piece with the
+  // fewest threads and sleeps until that piece ends, then lends it again,
+  // while keep_place() says the load still allows it a place. Returns
+  // keep_place()'s last answer: false when the job gave up its place.
+  bool lend_while_pieces_run(const std::function<bool()>& keep_place) {
+    if (!settings_.lend_idle_jobs) return true;
+    for (;;) {
+      if (!keep_place()) return false;
+      std::unique_lock lock(mutex_);
+      PieceThreads* const fewest = fewest_threads();
+      if (!fewest) return true;
+      ++fewest->threads;
+      const std::uint64_t lent_to = fewest->serial;
+      pieces_changed_.wait(lock, [&] {
+        return std::none_of(running_.begin(), running_.end(),
+                            [&](const PieceThreads* p) { return p->serial == lent_to; });
+      });
+    }
+  }
+
   void record(std::uint64_t index, const SeedOutcome& outcome) {
     const std::lock_guard lock(mutex_);
     if (outcome.error.empty()) {
@@ -186,6 +256,18 @@ class BatchState {
   std::uint64_t written_ = 0;
   std::vector<std::uint64_t> given_back_;
   std::condition_variable returned_;
+  // Under the lock: the running piece with the fewest threads that can use one more, or null.
+  PieceThreads* fewest_threads() const {
+    PieceThreads* fewest = nullptr;
+    for (PieceThreads* piece : running_)
+      if (piece->threads < MOST_USEFUL_THREADS && (!fewest || piece->threads < fewest->threads)) fewest = piece;
+    return fewest;
+  }
+
+  std::vector<PieceThreads*> running_;  // the pieces being worked on, when jobs lend
+  int spare_places_ = 0;                // places no job holds, not given to a piece
+  std::uint64_t pieces_started_ = 0;
+  std::condition_variable pieces_changed_;
   int leaving_ = 0;
   int jobs_asked_ = 0;
   int jobs_running_ = 0;
@@ -201,20 +283,31 @@ SeedOutcome out_of_memory_outcome() {
 }
 
 SeedOutcome work_on(const SeedWorker& worker, BatchState& state, std::uint64_t index) {
+  PieceThreads piece;
+  state.piece_started(piece);
+  current_piece_threads = &piece.threads;
+  SeedOutcome outcome;
   try {
-    return worker(index, state.seed(index));
+    outcome = worker(index, state.seed(index));
   } catch (const std::bad_alloc&) {
-    return out_of_memory_outcome();
+    outcome = out_of_memory_outcome();
   }
+  current_piece_threads = &ONE_THREAD;
+  state.piece_ended(piece);
+  return outcome;
 }
 
-// One piece of work inside the gate; false when the job is done with the batch.
-bool run_piece(BatchState& state, SeedWorker& worker, const std::function<SeedWorker()>& make_worker) {
+// One piece of work inside the gate; false when the job is done with the
+// batch, with out_of_work set when that is because no work is left (rather
+// than memory).
+bool run_piece(BatchState& state, SeedWorker& worker, const std::function<SeedWorker()>& make_worker,
+               bool& out_of_work) {
   if (!worker) worker = state.make_worker(make_worker);
   if (!worker) return false;  // dropped: the others take its seeds
   std::uint64_t index = 0;
   if (!state.next(index)) {
     state.job_finished();
+    out_of_work = true;
     return false;
   }
   SeedOutcome outcome = work_on(worker, state, index);
@@ -236,12 +329,17 @@ void run_job(BatchState& state, JobGate& gate, const std::function<SeedWorker()>
   SeedWorker worker;
   const auto drop_worker = [&] { worker = nullptr; };  // a job that waits holds no map
   gate.enter(drop_worker);
-  while (run_piece(state, worker, make_worker))
+  bool out_of_work = false;
+  while (run_piece(state, worker, make_worker, out_of_work))
     if (!gate.go_on()) gate.enter(drop_worker);
-  gate.leave();
+  drop_worker();
+  // A job that left for lack of memory lends nothing: another thread would need more.
+  if (!out_of_work || state.lend_while_pieces_run([&gate] { return gate.go_on(); })) gate.leave();
 }
 
 }  // namespace
+
+const std::atomic<int>& piece_threads() { return *current_piece_threads; }
 
 BatchSummary run_batch(const SeedList& seeds, const BatchSettings& settings,
                        const std::function<SeedWorker()>& make_worker) {
@@ -253,6 +351,11 @@ BatchSummary run_batch(const SeedList& seeds, const BatchSettings& settings,
   const int jobs =
       static_cast<int>(std::max<std::uint64_t>(1, std::min(wanted, seeds.size() * settings.runs_per_seed)));
   state.jobs_asked(jobs);
+  // Read once: such a list is done in one round of pieces.
+  if (settings.lend_idle_jobs && static_cast<std::uint64_t>(jobs) < wanted) {
+    const int most = static_cast<int>(std::min<std::uint64_t>(wanted, MOST_BATCH_JOBS));
+    state.add_spare_places((follows_load ? jobs_allowed(free_cpu_count(), 0, most) : most) - jobs);
+  }
   std::vector<std::thread> threads;
   for (int job = 1; job < jobs; ++job) {
     try {

@@ -18,6 +18,7 @@ namespace zorv {
 #ifdef ZORV_NO_WORKER_THREADS
 
 WorkerThreads::WorkerThreads(int) {}
+WorkerThreads::WorkerThreads(const std::atomic<int>&) {}
 WorkerThreads::~WorkerThreads() = default;
 int loop_thread_count() { return 1; }
 int loop_thread_index() { return 0; }
@@ -36,6 +37,11 @@ constexpr std::size_t CALLER_HEADROOM = std::size_t(1) << 20;
 // every guard) and its team of workers, which lives as long as the thread.
 struct LoopState {
   int count = 0;
+  // The innermost guard's changing share (null: its count is fixed), what it
+  // was at the last loop, and the most it may give.
+  const std::atomic<int>* share = nullptr;
+  int share_seen = 0;
+  int share_limit = 0;
   std::unique_ptr<ThreadTeam> team;
   pid_t owner = 0;  // a child made by fork() has none of the parent's workers
 };
@@ -68,15 +74,33 @@ ThreadTeam* own_team(int wanted) {
   return state.team.get();
 }
 
+// The threads of `wanted` that the calling thread's team can have now.
+int team_count(int wanted) {
+  if (wanted <= 1) return 1;
+  ThreadTeam* team = own_team(wanted);
+  return team ? std::min(wanted, team->size()) : 1;
+}
+
+// Before a loop: the count follows a changing share.
+void follow_share(LoopState& state) {
+  const int share = state.share->load(std::memory_order_relaxed);
+  if (share == state.share_seen) return;
+  state.share_seen = share;
+  state.count = team_count(std::clamp(share, 1, state.share_limit));
+}
+
 }  // namespace
 
 WorkerThreads::WorkerThreads(int share) {
   LoopState& state = loop_state;
   previous_ = state.count;
+  previous_share_ = state.share;
+  previous_limit_ = state.share_limit;
   if (!AddressSpaceHold(CALLER_HEADROOM).held()) {
     count_ = 0;
     return;
   }
+  state.share = nullptr;  // a nested guard keeps its count; the destructor restores the share
   // Inside a loop's body the loops run on their own thread.
   if (in_loop_body()) {
     count_ = 1;
@@ -85,15 +109,24 @@ WorkerThreads::WorkerThreads(int share) {
   }
   const int limit = previous_ > 0 ? previous_ : callers_count();
   const int wanted = std::min(share > 0 ? share : automatic_thread_count(), limit);
-  count_ = 1;
-  if (wanted > 1) {
-    if (ThreadTeam* team = own_team(wanted)) count_ = std::min(wanted, team->size());
-  }
+  count_ = team_count(wanted);
   state.count = count_;
+  state.share_limit = limit;
+}
+
+WorkerThreads::WorkerThreads(const std::atomic<int>& share) : WorkerThreads(share.load(std::memory_order_relaxed)) {
+  LoopState& state = loop_state;
+  if (count_ < 1 || in_loop_body()) return;
+  state.share = &share;
+  state.share_seen = share.load(std::memory_order_relaxed);
 }
 
 WorkerThreads::~WorkerThreads() {
-  if (count_ > 0) loop_state.count = previous_;
+  if (count_ < 1) return;
+  LoopState& state = loop_state;
+  state.count = previous_;
+  state.share = previous_share_;
+  state.share_limit = previous_limit_;
 }
 
 int loop_thread_count() {
@@ -106,8 +139,10 @@ int loop_thread_index() { return in_loop_body() ? ThreadTeam::current_thread() :
 namespace detail {
 
 ThreadTeam* loop_team() {
-  const LoopState& state = loop_state;
-  if (in_loop_body() || state.count < 2 || !state.team || state.owner != getpid()) return nullptr;
+  LoopState& state = loop_state;
+  if (in_loop_body()) return nullptr;
+  if (state.share) follow_share(state);
+  if (state.count < 2 || !state.team || state.owner != getpid()) return nullptr;
   return state.team.get();
 }
 

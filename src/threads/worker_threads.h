@@ -6,6 +6,7 @@
 // cannot make is done without instead of ending the process.
 #pragma once
 
+#include <atomic>
 #include <utility>
 
 // The browser build without threads runs every loop on the caller.
@@ -26,6 +27,11 @@ class WorkerThreads {
   // the enclosing guard's count, and only as many as can be made now. The
   // count holds for the calling thread's loops until the guard goes.
   explicit WorkerThreads(int share);
+  // The same with a share that another thread may change while the guard
+  // holds (a batch giving a finished job's CPU to a map still being made):
+  // each of the calling thread's loops starts with the share of that moment,
+  // within the same limits. Nested guards keep to the count of their start.
+  explicit WorkerThreads(const std::atomic<int>& share);
   ~WorkerThreads();
   WorkerThreads(const WorkerThreads&) = delete;
   WorkerThreads& operator=(const WorkerThreads&) = delete;
@@ -38,6 +44,8 @@ class WorkerThreads {
  private:
   [[maybe_unused]] int previous_ = 1;  // the enclosing guard's count (0: none)
   int count_ = 1;
+  [[maybe_unused]] const std::atomic<int>* previous_share_ = nullptr;  // the enclosing guard's changing share
+  [[maybe_unused]] int previous_limit_ = 0;
 };
 
 // The threads the calling thread's loops use now: the innermost guard's

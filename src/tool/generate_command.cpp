@@ -58,6 +58,7 @@ int run_generate(GenerateArguments& arguments) {
   batch.command = "generate";
   batch.jobs = arguments.jobs;
   batch.quiet = arguments.quiet;
+  batch.lend_idle_jobs = true;
   stop_batches_on_interrupt(MOST_BATCH_JOBS);
   const BatchSummary summary = run_batch(seeds, batch, [&arguments] { return map_file_worker(arguments.files); });
   const std::string closing = batch_summary_text(summary, batch.unit, "made");

@@ -1,6 +1,8 @@
 // How many of a batch's jobs work at once when the batch follows the load.
 #include "batch/job_gate.h"
 
+#include "batch/cpu_set_load.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -26,6 +28,51 @@ TEST(JobsAllowed, FreeCpusPlusTheBatchsOwnWorkingJobsWithinBounds) {
   for (const AllowedCase& c : cases)
     EXPECT_EQ(zorv::jobs_allowed(c.free_cpus, c.working_jobs, c.most), c.expected)
         << c.free_cpus << " free, " << c.working_jobs << " working, at most " << c.most;
+}
+
+// Two CPUs of four in the set: their busy times (user nice system irq
+// softirq) and idle plus iowait; steal and the guests are left out.
+TEST(CpuSetLoad, SumsTheTimesOfTheCpusInTheSet) {
+  const char* const stat =
+      "cpu  100 0 100 800 0 0 0 50 0 0\n"
+      "cpu0 10 1 2 100 5 0 0 9 0 0\n"
+      "cpu1 20 0 10 300 0 3 4 7 0 0\n"
+      "cpu2 30 0 0 100 0 0 0 0 0 0\n"
+      "cpu3 5 0 5 100 0 0 0 0 0 0\n"
+      "intr 12345 0 0\n"
+      "procs_running 3\n";
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(1, &set);
+  CPU_SET(2, &set);
+  zorv::CpuTimes times;
+  ASSERT_TRUE(zorv::parse_cpu_times(stat, set, times));
+  EXPECT_EQ(times.busy, 37u + 30u);
+  EXPECT_EQ(times.total, 337u + 130u);
+  CPU_SET(7, &set);  // a CPU without a line
+  EXPECT_FALSE(zorv::parse_cpu_times(stat, set, times));
+  CPU_CLR(7, &set);
+  EXPECT_FALSE(zorv::parse_cpu_times("cpu1 20 0\ncpu2 30 0 0 100 0 0 0 0 0 0\n", set, times));  // cut short
+}
+
+struct OthersCase {
+  int allowed;
+  double busy, own;
+  int expected;
+};
+
+TEST(CpuSetLoad, FreeCpusAreThoseNeitherOthersNorThisProcessKeptBusy) {
+  const OthersCase cases[] = {
+      {5, 0.1, 0.0, 5},  // an idle set
+      {5, 4.0, 4.0, 5},  // busy with this process's own work only
+      {5, 4.2, 2.0, 3},  // others keep two CPUs busy
+      {5, 5.0, 0.0, 0},  // others fill the set
+      {5, 9.0, 0.0, 0},  // never below none
+      {5, 1.0, 1.3, 5},  // own time counted in other ticks than the CPUs'
+  };
+  for (const OthersCase& c : cases)
+    EXPECT_EQ(zorv::free_of_others(c.allowed, c.busy, c.own), c.expected)
+        << c.allowed << " CPUs, " << c.busy << " busy, " << c.own << " own";
 }
 
 // Threads that each do a few pieces of work through the gate: how many were

@@ -160,6 +160,44 @@ TEST(WorkerThreads, KeepToTheShareAndTheCallersCount) {
   omp_set_num_threads(before);
 }
 
+// A share another thread changes while the guard holds: each loop starts with
+// the share of its moment, within the caller's count; a nested guard keeps to
+// its own start.
+TEST(WorkerThreads, FollowAChangingShareFromLoopToLoop) {
+  const int before = omp_get_max_threads();
+  omp_set_num_threads(3);
+  const auto threads_in_a_loop = [] {
+    std::mutex lock;
+    std::set<std::thread::id> threads;
+    zorv::for_each_index(64, [&](int) {
+      const std::lock_guard hold(lock);
+      threads.insert(std::this_thread::get_id());
+    });
+    return static_cast<int>(threads.size());
+  };
+  {
+    std::atomic<int> share{1};
+    const zorv::WorkerThreads threads(share);
+    ASSERT_TRUE(threads);
+    EXPECT_EQ(threads_in_a_loop(), 1);
+    share = 2;
+    EXPECT_EQ(threads_in_a_loop(), 2);
+    {
+      const zorv::WorkerThreads inner(0);
+      share = 3;
+      EXPECT_EQ(threads_in_a_loop(), inner.count());
+      EXPECT_LE(inner.count(), 2);
+    }
+    EXPECT_EQ(threads_in_a_loop(), 3);
+    share = 8;  // beyond the caller's count
+    EXPECT_EQ(threads_in_a_loop(), 3);
+    share = 1;
+    EXPECT_EQ(threads_in_a_loop(), 1);
+  }
+  EXPECT_EQ(threads_in_a_loop(), 1);  // outside every guard
+  omp_set_num_threads(before);
+}
+
 TEST(WorkerThreads, EveryIndexRunsOnce) {
   const zorv::WorkerThreads threads(4);
   std::vector<std::atomic<int>> runs(1000);
