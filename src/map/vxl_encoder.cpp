@@ -130,8 +130,9 @@ struct ByteWriter {
   }
 };
 
-// Writes the band's records from where its first row starts in the file.
-void write_band(const Map& map, int band, uint8_t* at) {
+// Writes the band's records from where its first row starts in the file;
+// returns where they end.
+uint8_t* write_band(const Map& map, int band, uint8_t* at) {
   BandRows rows(map, band);
   for (int k = 0; k < BAND_ROWS; ++k) {
     rows.next();
@@ -141,6 +142,7 @@ void write_band(const Map& map, int band, uint8_t* at) {
       at = writer.at;
     }
   }
+  return at;
 }
 
 }  // namespace
@@ -194,9 +196,40 @@ uint8_t* allocate(size_t size) {
   return data;
 }
 
+#ifdef ZORV_NO_WORKER_THREADS
+// Every span of a record but the last starts below the one before it, and
+// no voxel's colour is stored twice: a record has at most 65 headers and 64
+// colours.
+constexpr size_t MOST_BAND_BYTES = size_t{4} * (MAP_HEIGHT + 1 + MAP_HEIGHT) * MAP_SIZE_X * BAND_ROWS;
+
+// With one thread nothing writes rows side by side, so the file needs no
+// measuring first: its bands go out in order into a buffer that grows as
+// they come, and that is cut to the file's size at the end.
+VxlBytes encode_in_order(const Map& map) {
+  size_t capacity = 3 * MOST_BAND_BYTES, size = 0;
+  VxlBytes file{std::unique_ptr<uint8_t[], VxlBytes::Free>(allocate(capacity)), 0};
+  const auto reallocate = [&](size_t bytes) {
+    auto* moved = static_cast<uint8_t*>(std::realloc(file.data.get(), bytes));
+    if (!moved) throw std::bad_alloc();
+    static_cast<void>(file.data.release());
+    file.data.reset(moved);
+  };
+  for (int band = 0; band < BANDS; ++band) {
+    if (capacity - size < MOST_BAND_BYTES) reallocate(capacity *= 2);
+    size = static_cast<size_t>(write_band(map, band, file.data.get() + size) - file.data.get());
+  }
+  reallocate(size);
+  file.size = size;
+  return file;
+}
+#endif
+
 }  // namespace
 
 VxlBytes encode_vxl_bytes(const Map& map) {
+#ifdef ZORV_NO_WORKER_THREADS
+  return encode_in_order(map);
+#else
   const WorkerThreads threads(0);
   if (!threads) throw std::bad_alloc();
   RowOffsets row_offset;
@@ -205,6 +238,7 @@ VxlBytes encode_vxl_bytes(const Map& map) {
   VxlBytes file{std::unique_ptr<uint8_t[], VxlBytes::Free>(allocate(size)), size};
   write_bands(map, row_offset, 0, BANDS, file.data.get());
   return file;
+#endif
 }
 
 namespace {

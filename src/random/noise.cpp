@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 namespace zorv {
 
 namespace {
@@ -279,6 +283,121 @@ inline void blend_cell_into(const CellCorners& cell, const NoiseAxisRow& ys, int
   }
 }
 
+#if defined(__wasm_simd128__)
+// WebAssembly has no clones to choose from, and its compiler leaves these
+// loops scalar; with SIMD128 they run four samples per step instead, with
+// the operations written out in the order above. Every one of them rounds
+// as its scalar form does (a float rounding of a double is a demotion and a
+// promotion), and nothing here contracts or reorders.
+namespace simd128 {
+
+// Four doubles, as two f64x2 halves.
+struct Doubles {
+  v128_t lo, hi;
+};
+
+inline Doubles promote(v128_t f) {
+  return {wasm_f64x2_promote_low_f32x4(f), wasm_f64x2_promote_low_f32x4(wasm_i32x4_shuffle(f, f, 2, 3, 2, 3))};
+}
+
+inline Doubles splat(float value) {
+  const v128_t d = wasm_f64x2_splat(value);
+  return {d, d};
+}
+
+inline v128_t lerp(v128_t a, v128_t b, v128_t t) { return wasm_f64x2_add(a, wasm_f64x2_mul(wasm_f64x2_sub(b, a), t)); }
+
+// The empty asm keeps the compiler from folding the pair into two scalar
+// conversions per lane, which it does otherwise.
+inline v128_t rounded_to_float(v128_t d) {
+  v128_t f = wasm_f32x4_demote_f64x2_zero(d);
+  __asm__("" : "+r"(f));
+  return wasm_f64x2_promote_low_f32x4(f);
+}
+
+// lerp_to_float, kept in double lanes.
+inline Doubles lerp_to_float(const Doubles& a, const Doubles& b, const Doubles& t) {
+  return {rounded_to_float(lerp(a.lo, b.lo, t.lo)), rounded_to_float(lerp(a.hi, b.hi, t.hi))};
+}
+
+inline Doubles corner_at(v128_t k, v128_t cy, v128_t y_offset) {
+  return promote(wasm_f32x4_add(k, wasm_f32x4_mul(cy, y_offset)));
+}
+
+// Four samples of blend_cell_into, one per lane: corner terms k[c] and cy[c],
+// y weights y0, y1 and v per lane, u and w shared.
+inline Doubles blend(const v128_t (&k)[8], const v128_t (&cy)[8], v128_t y0, v128_t y1, v128_t v, const Doubles& u,
+                     const Doubles& w) {
+  const Doubles s00 = lerp_to_float(corner_at(k[0], cy[0], y0), corner_at(k[4], cy[4], y0), u);
+  const Doubles s10 = lerp_to_float(corner_at(k[2], cy[2], y1), corner_at(k[6], cy[6], y1), u);
+  const Doubles s01 = lerp_to_float(corner_at(k[1], cy[1], y0), corner_at(k[5], cy[5], y0), u);
+  const Doubles s11 = lerp_to_float(corner_at(k[3], cy[3], y1), corner_at(k[7], cy[7], y1), u);
+  const Doubles fade = promote(v);
+  const Doubles m0 = lerp_to_float(s00, s10, fade);
+  const Doubles m1 = lerp_to_float(s01, s11, fade);
+  return {lerp(m0.lo, m1.lo, w.lo), lerp(m0.hi, m1.hi, w.hi)};
+}
+
+// NoiseRange::map per lane, as four floats.
+inline v128_t mapped(const NoiseRange& range, const Doubles& n) {
+  const v128_t scale = wasm_f64x2_splat(range.scale), one = wasm_f64x2_splat(1), half = wasm_f64x2_splat(0.5);
+  const v128_t span = wasm_f64x2_splat(range.range), lo = wasm_f64x2_splat(range.lo);
+  const auto map = [&](v128_t x) {
+    return wasm_f32x4_demote_f64x2_zero(
+        wasm_f64x2_add(wasm_f64x2_mul(wasm_f64x2_mul(wasm_f64x2_add(wasm_f64x2_mul(x, scale), one), half), span), lo));
+  };
+  const v128_t lo_half = map(n.lo), hi_half = map(n.hi);
+  return wasm_i32x4_shuffle(lo_half, hi_half, 0, 1, 4, 5);
+}
+
+// Samples s to s + 3.
+inline void store_four(const StoreNoise& out, int s, const Doubles& n) {
+  wasm_v128_store(out.out + s, n.lo);
+  wasm_v128_store(out.out + s + 2, n.hi);
+}
+inline void store_four(const StoreInRange& out, int s, const Doubles& n) { wasm_v128_store(out.out + s, mapped(out.range, n)); }
+
+// Samples s, s + stride, s + 2 * stride and s + 3 * stride.
+inline void store_strided(const StoreNoise& out, int s, int stride, const Doubles& n) {
+  wasm_v128_store64_lane(out.out + s, n.lo, 0);
+  wasm_v128_store64_lane(out.out + s + stride, n.lo, 1);
+  wasm_v128_store64_lane(out.out + s + 2 * stride, n.hi, 0);
+  wasm_v128_store64_lane(out.out + s + 3 * stride, n.hi, 1);
+}
+inline void store_strided(const StoreInRange& out, int s, int stride, const Doubles& n) {
+  const v128_t f = mapped(out.range, n);
+  wasm_v128_store32_lane(out.out + s, f, 0);
+  wasm_v128_store32_lane(out.out + s + stride, f, 1);
+  wasm_v128_store32_lane(out.out + s + 2 * stride, f, 2);
+  wasm_v128_store32_lane(out.out + s + 3 * stride, f, 3);
+}
+
+template <typename Store>
+void blend_cell(const CellCorners& cell, const NoiseAxisRow& ys, int from, int to, float u, float w, Store out) {
+  v128_t k[8], cy[8];
+  for (int c = 0; c < 8; ++c) {
+    k[c] = wasm_f32x4_splat(cell.term[c].k);
+    cy[c] = wasm_f32x4_splat(cell.term[c].cy);
+  }
+  const Doubles ud = splat(u), wd = splat(w);
+  int s = from;
+  for (; s + 4 <= to; s += 4)
+    store_four(out, s,
+               blend(k, cy, wasm_v128_load(ys.frac + s), wasm_v128_load(ys.frac_m1 + s), wasm_v128_load(ys.fade + s), ud,
+                     wd));
+  blend_cell_into(cell, ys, s, to, u, w, out);
+}
+
+}  // namespace simd128
+
+void blend_cell(const CellCorners& cell, const NoiseAxisRow& ys, int from, int to, float u, float w, StoreNoise out) {
+  simd128::blend_cell(cell, ys, from, to, u, w, out);
+}
+
+void blend_cell(const CellCorners& cell, const NoiseAxisRow& ys, int from, int to, float u, float w, StoreInRange out) {
+  simd128::blend_cell(cell, ys, from, to, u, w, out);
+}
+#else
 ZORV_NOISE_CLONES
 void blend_cell(const CellCorners& cell, const NoiseAxisRow& ys, int from, int to, float u, float w, StoreNoise out) {
   blend_cell_into(cell, ys, from, to, u, w, out);
@@ -288,6 +407,7 @@ ZORV_NOISE_CLONES
 void blend_cell(const CellCorners& cell, const NoiseAxisRow& ys, int from, int to, float u, float w, StoreInRange out) {
   blend_cell_into(cell, ys, from, to, u, w, out);
 }
+#endif
 
 // The corner terms of a row's lattice points, one slot per point: slot c is
 // the low point of cell c and slot c + 1 its high one. Entry 2 * i + k as in
@@ -314,13 +434,14 @@ void row_points(const RowSetup& row, const NoiseAxisRow& ys, RowPoints& points) 
 // weights, so the loop runs across cells, several cells per instruction,
 // once for each place in the period.
 template <typename Store>
-inline void blend_across_cells_into(const RowPoints& points, const NoiseAxisRow& ys, float u, float w, Store out) {
+inline void blend_across_cells_into(const RowPoints& points, const NoiseAxisRow& ys, float u, float w, Store out,
+                                    int first_cell = 0) {
   const int cells = ys.cells, period = ys.period;
   const float *k0 = points.k[0], *k1 = points.k[1], *k2 = points.k[2], *k3 = points.k[3];
   const float *c0 = points.cy[0], *c1 = points.cy[1], *c2 = points.cy[2], *c3 = points.cy[3];
   for (int o = 0; o < period; ++o) {
     const float y0 = ys.frac[o], y1 = ys.frac_m1[o], v = ys.fade[o];
-    for (int c = 0; c < cells; ++c) {
+    for (int c = first_cell; c < cells; ++c) {
       const float s00 = lerp_to_float(corner_at(k0[c], c0[c], y0), corner_at(k2[c], c2[c], y0), u);
       const float s10 = lerp_to_float(corner_at(k0[c + 1], c0[c + 1], y1), corner_at(k2[c + 1], c2[c + 1], y1), u);
       const float s01 = lerp_to_float(corner_at(k1[c], c1[c], y0), corner_at(k3[c], c3[c], y0), u);
@@ -332,6 +453,44 @@ inline void blend_across_cells_into(const RowPoints& points, const NoiseAxisRow&
   }
 }
 
+#if defined(__wasm_simd128__)
+namespace simd128 {
+
+// Four cells per step, each lane one cell; the cells left over take the
+// scalar loop.
+template <typename Store>
+void blend_across_cells(const RowPoints& points, const NoiseAxisRow& ys, float u, float w, Store out) {
+  const int cells = ys.cells, period = ys.period, whole = cells & ~3;
+  const Doubles ud = splat(u), wd = splat(w);
+  for (int o = 0; o < period; ++o) {
+    const v128_t y0 = wasm_f32x4_splat(ys.frac[o]), y1 = wasm_f32x4_splat(ys.frac_m1[o]);
+    const v128_t v = wasm_f32x4_splat(ys.fade[o]);
+    for (int c = 0; c < whole; c += 4) {
+      v128_t k[8], cy[8];
+      for (int e = 0; e < 4; ++e) {
+        // Corner (i, j, k) with e = 2 * i + k is slot c + j of entry e.
+        const int low = (e >> 1) * 4 + (e & 1), high = low + 2;
+        k[low] = wasm_v128_load(points.k[e] + c);
+        k[high] = wasm_v128_load(points.k[e] + c + 1);
+        cy[low] = wasm_v128_load(points.cy[e] + c);
+        cy[high] = wasm_v128_load(points.cy[e] + c + 1);
+      }
+      store_strided(out, c * period + o, period, blend(k, cy, y0, y1, v, ud, wd));
+    }
+  }
+  blend_across_cells_into(points, ys, u, w, out, whole);
+}
+
+}  // namespace simd128
+
+void blend_across_cells(const RowPoints& points, const NoiseAxisRow& ys, float u, float w, StoreNoise out) {
+  simd128::blend_across_cells(points, ys, u, w, out);
+}
+
+void blend_across_cells(const RowPoints& points, const NoiseAxisRow& ys, float u, float w, StoreInRange out) {
+  simd128::blend_across_cells(points, ys, u, w, out);
+}
+#else
 ZORV_NOISE_CLONES
 void blend_across_cells(const RowPoints& points, const NoiseAxisRow& ys, float u, float w, StoreNoise out) {
   blend_across_cells_into(points, ys, u, w, out);
@@ -341,6 +500,7 @@ ZORV_NOISE_CLONES
 void blend_across_cells(const RowPoints& points, const NoiseAxisRow& ys, float u, float w, StoreInRange out) {
   blend_across_cells_into(points, ys, u, w, out);
 }
+#endif
 
 // Rows with at least this many cells run across cells when their layout allows.
 constexpr int MANY_CELLS = 16;

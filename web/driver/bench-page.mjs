@@ -1,5 +1,5 @@
 // Times the map maker against native zorvgen on one thread, side by side:
-//   node bench-page.mjs SITE_FOLDER ZORVGEN [ROUNDS [GENERATION_MS]]
+//   node bench-page.mjs SITE_FOLDER ZORVGEN [ROUNDS [GENERATION_MS [EARLIER_SITE_FOLDER]]]
 // Each round makes seed 1 once with zorvgen (OMP_NUM_THREADS=1, the whole
 // process with its file written to a scratch folder), once with the same call
 // the page makes in a native process (GENERATION_MS, bench/generation_ms.cpp:
@@ -7,6 +7,9 @@
 // (zorv_generate_vxl_with inside the worker, as the page reports it), then opens
 // the shared link ?seed=1 in a fresh browser context (nothing cached) and
 // measures navigation to the first map shown. Prints medians and sizes.
+// With an earlier build of the page (EARLIER_SITE_FOLDER, as bench/web makes
+// from a named commit), each round also makes the map in that page, in its
+// own tab of the same browser.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, statSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -15,7 +18,7 @@ import { gzipSync } from 'node:zlib';
 import { waitForOutcome, withBrowser } from './browser.mjs';
 import { serve } from './serve.mjs';
 
-const [site, zorvgen, roundsText = '11', generationMs] = process.argv.slice(2);
+const [site, zorvgen, roundsText = '11', generationMs, earlierSite] = process.argv.slice(2);
 const rounds = Number(roundsText);
 const scratch = mkdtempSync(join(existsShm() ? '/dev/shm' : tmpdir(), 'zorv-web-bench-'));
 
@@ -41,6 +44,7 @@ function nativeCallMs() {
 }
 
 async function pageGenerationMs(page) {
+  await page.bringToFront();  // a tab in the background is throttled
   await page.click('#generate');
   await waitForOutcome(page);
   return Number(await page.$eval('#generation-time', (element) => element.dataset.ms));
@@ -56,24 +60,34 @@ async function sharedLinkMs(browser, url) {
 }
 
 const server = await serve(site);
+const earlierServer = earlierSite ? await serve(earlierSite) : null;
 const link = `${server.base}/?seed=1`;
 const native = [];
 const nativeCall = [];
 const browserMs = [];
+const earlierMs = [];
 const linkMs = [];
 await withBrowser(async (browser) => {
   const page = await browser.newPage();
   await page.goto(link);
   await waitForOutcome(page);  // loaded and warmed up once
+  let earlierPage = null;
+  if (earlierServer) {
+    earlierPage = await browser.newPage();
+    await earlierPage.goto(`${earlierServer.base}/?seed=1`);
+    await waitForOutcome(earlierPage);
+  }
   nativeRunMs();
   for (let round = 0; round < rounds; ++round) {
     native.push(nativeRunMs());
     if (generationMs) nativeCall.push(nativeCallMs());
     browserMs.push(await pageGenerationMs(page));
+    if (earlierPage) earlierMs.push(await pageGenerationMs(earlierPage));
     linkMs.push(await sharedLinkMs(browser, link));
   }
 });
 server.stop();
+earlierServer?.stop();
 rmSync(scratch, { recursive: true, force: true });
 
 const size = (name) => statSync(join(site, name)).size;
@@ -86,6 +100,12 @@ console.log(`ratio page / native:                                    ${(median(b
 if (generationMs) {
   console.log(`native zorv_generate_vxl_with in process, 1 thread:     ${median(nativeCall).toFixed(0)} ms`);
   console.log(`ratio page / native call (like with like):              ${(median(browserMs) / median(nativeCall)).toFixed(2)}`);
+}
+if (earlierSite) {
+  console.log(`earlier page, the same call in its worker:              ${median(earlierMs).toFixed(0)} ms`);
+  console.log(`ratio page / earlier page:                              ${(median(browserMs) / median(earlierMs)).toFixed(2)}`);
+  if (generationMs)
+    console.log(`ratio earlier page / native call:                       ${(median(earlierMs) / median(nativeCall)).toFixed(2)}`);
 }
 console.log(`shared link ?seed=1, fresh context, navigation to first map shown: ${median(linkMs).toFixed(0)} ms`);
 for (const name of files) console.log(`  ${name.padEnd(11)} ${String(size(name)).padStart(8)} bytes, ${String(gzipped(name)).padStart(7)} gzipped`);
