@@ -6,7 +6,8 @@
 // like with like) and once in the page
 // (zorv_generate_vxl_with inside the worker, as the page reports it), then opens
 // the shared link ?seed=1 in a fresh browser context (nothing cached) and
-// measures navigation to the first map shown. Prints medians and sizes.
+// measures navigation to the first map shown. Every measurement starts once
+// the page has meshed its last map for the 3D view. Prints medians and sizes.
 // With an earlier build of the page (EARLIER_SITE_FOLDER, as bench/web makes
 // from a named commit), each round also makes the map in that page, in its
 // own tab of the same browser.
@@ -43,11 +44,23 @@ function nativeCallMs() {
   return Number(output.toString().trim());
 }
 
+// After a map the page meshes it for the 3D view, in the same worker, for a
+// second or two, and draws each piece: that work would otherwise run beside
+// the next measurement (native or in the page). Each measurement starts on a
+// page that is done.
+async function meshed(page) {
+  if (!await page.$('#view3d-canvas')) return;  // a page from before the 3D view
+  await page.waitForFunction(() => window.zorv3d?.state().totalChunks > 0
+    && window.zorv3d.state().chunks === window.zorv3d.state().totalChunks, { timeout: 300_000, polling: 20 });
+}
+
 async function pageGenerationMs(page) {
   await page.bringToFront();  // a tab in the background is throttled
   await page.click('#generate');
   await waitForOutcome(page);
-  return Number(await page.$eval('#generation-time', (element) => element.dataset.ms));
+  const ms = Number(await page.$eval('#generation-time', (element) => element.dataset.ms));
+  await meshed(page);
+  return ms;
 }
 
 async function sharedLinkMs(browser, url) {
@@ -71,11 +84,13 @@ await withBrowser(async (browser) => {
   const page = await browser.newPage();
   await page.goto(link);
   await waitForOutcome(page);  // loaded and warmed up once
+  await meshed(page);
   let earlierPage = null;
   if (earlierServer) {
     earlierPage = await browser.newPage();
     await earlierPage.goto(`${earlierServer.base}/?seed=1`);
     await waitForOutcome(earlierPage);
+    await meshed(earlierPage);
   }
   nativeRunMs();
   for (let round = 0; round < rounds; ++round) {
