@@ -180,11 +180,56 @@ constexpr float row_cy[16] = {
     float(row_gradients[15].cy),
 };
 
-float corner_k(int32_t gradient, float dx, float dz) {
+[[maybe_unused]] float corner_k(int32_t gradient, float dx, float dz) {
   const RowGradient& g = row_gradients[gradient];
   const double d[3] = {dx, 0.0, dz};
   return static_cast<float>(g.ka * d[g.a] + g.kb * d[g.b]);
 }
+
+#if defined(__wasm_simd128__)
+// corner_k for all sixteen gradients, two per step, with the same products,
+// sum and rounding: each lane picks dx or dz where corner_k indexes d.
+struct CornerKLanes {
+  double ka[16], kb[16];
+  int64_t a_is_x[16], b_is_x[16];
+};
+
+constexpr CornerKLanes corner_k_lanes() {
+  CornerKLanes lanes{};
+  for (int g = 0; g < 16; ++g) {
+    lanes.ka[g] = row_gradients[g].ka;
+    lanes.kb[g] = row_gradients[g].kb;
+    lanes.a_is_x[g] = row_gradients[g].a == 0 ? -1 : 0;
+    lanes.b_is_x[g] = row_gradients[g].b == 0 ? -1 : 0;
+  }
+  return lanes;
+}
+
+constexpr CornerKLanes corner_k_lane_table = corner_k_lanes();
+
+// Every a and b of row_gradients is 0 or 2 (x or z): the y term is in cy.
+static_assert([] {
+  for (const RowGradient& g : row_gradients)
+    if ((g.a != 0 && g.a != 2) || (g.b != 0 && g.b != 2)) return false;
+  return true;
+}());
+
+void simd128_corner_ks(float dx, float dz, float (&k)[16]) {
+  const CornerKLanes& t = corner_k_lane_table;
+  const v128_t x = wasm_f64x2_splat(dx), z = wasm_f64x2_splat(dz);
+  for (int g = 0; g < 16; g += 4) {
+    v128_t pair[2];
+    for (int h = 0; h < 2; ++h) {
+      const int i = g + 2 * h;
+      const v128_t a = wasm_v128_bitselect(x, z, wasm_v128_load(t.a_is_x + i));
+      const v128_t b = wasm_v128_bitselect(x, z, wasm_v128_load(t.b_is_x + i));
+      pair[h] = wasm_f32x4_demote_f64x2_zero(
+          wasm_f64x2_add(wasm_f64x2_mul(wasm_v128_load(t.ka + i), a), wasm_f64x2_mul(wasm_v128_load(t.kb + i), b)));
+    }
+    wasm_v128_store(k + g, wasm_i32x4_shuffle(pair[0], pair[1], 0, 1, 4, 5));
+  }
+}
+#endif
 
 // Everything a row's corners need besides the y lattice index: the x hashes
 // and, per x side i and z side k (entry 2 * i + k), the k of every gradient.
@@ -205,7 +250,11 @@ RowSetup row_setup(const NoiseAxisPoint& x, const NoiseAxisPoint& z) {
   for (int e = 0; e < 4; ++e) {
     const float dx = (e >> 1) ? x.frac_m1 : x.frac;
     const float dz = (e & 1) ? z.frac_m1 : z.frac;
+#if defined(__wasm_simd128__)
+    simd128_corner_ks(dx, dz, row.k[e]);
+#else
     for (int g = 0; g < 16; ++g) row.k[e][g] = corner_k(g, dx, dz);
+#endif
   }
   return row;
 }
