@@ -127,34 +127,35 @@ TEST_F(Placement, OneThreadBindsNothing) {
   EXPECT_EQ(omp_get_max_threads(), 1);
 }
 
+// The distinct threads that ran a loop's 64 indices.
+int threads_in_a_loop() {
+  std::mutex lock;
+  std::set<std::thread::id> threads;
+  zorv::for_each_index(64, [&](int) {
+    const std::lock_guard hold(lock);
+    threads.insert(std::this_thread::get_id());
+  });
+  return static_cast<int>(threads.size());
+}
+
 // The threads a loop runs on under a guard: never more than the guard's share
 // or the caller's own OpenMP count, an inner guard keeping to the outer one's
 // share, and the caller's count back afterwards.
 TEST(WorkerThreads, KeepToTheShareAndTheCallersCount) {
   const int before = omp_get_max_threads();
   omp_set_num_threads(3);
-  // The distinct threads that ran a loop's indices.
-  const auto most_threads_in_a_loop = [] {
-    std::mutex lock;
-    std::set<std::thread::id> threads;
-    zorv::for_each_index(64, [&](int) {
-      const std::lock_guard hold(lock);
-      threads.insert(std::this_thread::get_id());
-    });
-    return static_cast<int>(threads.size());
-  };
   {
     const zorv::WorkerThreads threads(8);
     ASSERT_TRUE(threads);
     EXPECT_LE(threads.count(), 3);
-    EXPECT_EQ(most_threads_in_a_loop(), threads.count());
+    EXPECT_EQ(threads_in_a_loop(), threads.count());
   }
   EXPECT_EQ(omp_get_max_threads(), 3);
   {
     const zorv::WorkerThreads job(1);
     const zorv::WorkerThreads inner(0);
     EXPECT_EQ(inner.count(), 1);
-    EXPECT_EQ(most_threads_in_a_loop(), 1);
+    EXPECT_EQ(threads_in_a_loop(), 1);
   }
   EXPECT_EQ(omp_get_max_threads(), 3);
   omp_set_num_threads(before);
@@ -166,15 +167,6 @@ TEST(WorkerThreads, KeepToTheShareAndTheCallersCount) {
 TEST(WorkerThreads, FollowAChangingShareFromLoopToLoop) {
   const int before = omp_get_max_threads();
   omp_set_num_threads(3);
-  const auto threads_in_a_loop = [] {
-    std::mutex lock;
-    std::set<std::thread::id> threads;
-    zorv::for_each_index(64, [&](int) {
-      const std::lock_guard hold(lock);
-      threads.insert(std::this_thread::get_id());
-    });
-    return static_cast<int>(threads.size());
-  };
   {
     std::atomic<int> share{1};
     const zorv::WorkerThreads threads(share);
