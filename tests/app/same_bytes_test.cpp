@@ -24,24 +24,28 @@ struct SeedRun {
 
 const std::vector<SeedRun> runs = {{1, 0}, {16, 0}, {7, 1}};
 
-std::vector<uint8_t> generate(const SeedRun& run) {
-  generate_test_map(run.seed, run.debug_regions);
+// The map on exactly `threads` threads (the automatic count would take
+// fewer on a busy machine, and every count would then be one).
+std::vector<uint8_t> generate(const SeedRun& run, int threads = 0) {
+  test_stream().rand_seed(run.seed);
+  Options options;
+  options.start_regions = run.debug_regions != 0;
+  options.threads = threads;
+  generate_map(test_map(), test_stream(), test_fields(), options);
   const VxlBytes bytes = encode_vxl_bytes(test_map());
   return std::vector<uint8_t>(bytes.data.get(), bytes.data.get() + bytes.size);
 }
 
 TEST(SameBytes, EveryThreadCountWritesTheSameMap) {
+  const int before = omp_get_max_threads();
   const int all = omp_get_num_procs();
+  omp_set_num_threads(all);
   for (const SeedRun& run : runs) {
     SCOPED_TRACE("seed " + std::to_string(run.seed));
-    omp_set_num_threads(all);
-    const std::vector<uint8_t> reference = generate(run);
-    for (int threads : {1, 2, 3}) {
-      omp_set_num_threads(threads);
-      EXPECT_TRUE(generate(run) == reference) << threads << " threads";
-    }
+    const std::vector<uint8_t> reference = generate(run, 1);
+    for (int threads : {2, 3, all}) EXPECT_TRUE(generate(run, threads) == reference) << threads << " threads";
   }
-  omp_set_num_threads(all);
+  omp_set_num_threads(before);
 }
 
 TEST(SameBytes, MaskEncoderMatchesThePerVoxelEncoderOnWholeMaps) {
