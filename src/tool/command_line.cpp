@@ -155,6 +155,21 @@ int CommandLine::usage_error(const std::string& message, const CLI::App* command
   return report_usage_error(command_path(command), message);
 }
 
+// A word after "help" that names no command there is refused as it would be
+// without "help", instead of giving the general help with success.
+int CommandLine::check_help_topic(const std::vector<std::string>& words) const {
+  const CLI::App* level = &app_;
+  for (const std::string& word : words) {
+    const std::vector<const CLI::App*> named =
+        level->get_subcommands([&](const CLI::App* command) { return command->check_name(word); });
+    if (named.empty())
+      return level == &app_ ? usage_error("unknown command '" + word + "'", nullptr)
+                            : usage_error("unexpected operand '" + word + "'", level);
+    level = named.front();
+  }
+  return 0;
+}
+
 int CommandLine::run(int argc, const char* const* argv) {
   if (argc < 2) {
     std::fputs(app_.help().c_str(), stderr);
@@ -162,9 +177,9 @@ int CommandLine::run(int argc, const char* const* argv) {
   }
   // CLI11 takes the words last first.
   std::vector<std::string> words(argv + 1, argv + argc);
-  if (words.front() == "help") {  // "zorvtool help [COMMAND]" as "zorvtool [COMMAND] --help"
+  if (words.front() == "help") {  // "zorvtool help [COMMAND...]" as "zorvtool [COMMAND...] --help"
     words.erase(words.begin());
-    words.resize(std::min<size_t>(words.size(), 1));
+    if (const int status = check_help_topic(words)) return status;
     words.push_back("--help");
   }
   std::reverse(words.begin(), words.end());

@@ -34,6 +34,9 @@ class CommandLine {
 
  private:
   int usage_error(const std::string& message, const CLI::App* command) const;
+  // 0 when the words after "help" name a command (or none), else the status
+  // of the usage error reported.
+  int check_help_topic(const std::vector<std::string>& words) const;
 
   CLI::App app_;
   std::vector<std::pair<CLI::App*, std::function<int()>>> commands_;
