@@ -235,6 +235,29 @@ async function checkResultAfterInput(browser) {
   await page.close();
 }
 
+// A seed asked for while the first map is still being made is made next.
+async function checkSeedWhileBusy(browser) {
+  const { seed, sha256 } = cases.whileBusy;
+  const page = await openPage(browser, `${site}?seed=1`);
+  await page.waitForFunction(() => document.documentElement.dataset.state, { polling: 10 });
+  const busy = await page.evaluate((text) => {
+    const working = document.documentElement.dataset.state === 'working';
+    document.getElementById('seed').value = text;
+    document.getElementById('controls').requestSubmit();
+    return working;
+  }, seed);
+  let outcome = await waitForOutcome(page);
+  // Seed 1's map may show for a moment before the next one is asked for.
+  if (outcome.sha256 !== sha256 && !outcome.error) {
+    await page.waitForFunction((wanted) => document.getElementById('vxl-sha256').textContent === wanted,
+      { timeout: 10_000, polling: 50 }, sha256).catch(() => {});
+    outcome = await waitForOutcome(page);
+  }
+  report(busy && outcome.sha256 === sha256 && outcome.search === `?seed=${seed}`,
+    'a seed asked for while a map is being made is made next', JSON.stringify({ busy, sha256: outcome.sha256, search: outcome.search }));
+  await page.close();
+}
+
 async function visibleText(page, id) {
   return page.$eval(`#${id}`, (element) =>
     getComputedStyle(element).display !== 'none' && !element.hidden ? element.textContent.trim() : '');
@@ -468,6 +491,7 @@ await withBrowser(async (browser) => {
   await checkBadSettings(browser);
   await checkSeveralBadValues(browser);
   await checkResultAfterInput(browser);
+  await checkSeedWhileBusy(browser);
   await checkFailures(browser);
 });
 server.stop();

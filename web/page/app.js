@@ -19,6 +19,7 @@ const STAGE_TEXT = {
 let worker = null;
 let pendingId = 0;       // the request whose answer is awaited; 0 when idle
 let pendingRecipe = null;  // what it asked for
+let nextRecipe = null;     // the map asked for while another was being made: made next
 let requestCount = 0;
 let current = null;      // the map on show: its recipe (seed, start regions, settings), file and pictures
 let requestStarted = 0;
@@ -84,6 +85,7 @@ function stopWorker(reason) {
 function fail(text, fatal) {
   if (fatal) stopWorker(text);  // the next request starts afresh
   pendingId = 0;
+  nextRecipe = null;  // the error stays on show; the user asks again
   setBusy(false);
   showError(text);
 }
@@ -107,12 +109,17 @@ function onWorkerMessage(message) {
     pendingId = 0;
     showMap({ ...message, recipe: pendingRecipe });
     setBusy(false);
+    if (nextRecipe) requestMap(nextRecipe);
   }
 }
 
 // recipe: { seed, startRegions, settings }, all checked.
 function requestMap(recipe) {
-  if (pendingId) return;
+  if (pendingId) {
+    nextRecipe = recipe;  // the last one asked for wins
+    return;
+  }
+  nextRecipe = null;
   stopView3d();
   showError('');
   history.replaceState(null, '', linkTo(recipe));
@@ -195,7 +202,7 @@ async function startView3d(map) {
   try {
     const fortSide = FORT_SIDES.indexOf(map.recipe.settings.fort);
     const { masks, places } = await askWorker({ type: 'view-setup', fortSide });
-    if (current !== map) return;
+    if (current !== map || pendingId) return;  // another map is on its way: its view follows it
     const elements = {
       canvas: $('view3d-canvas'), status: $('view3d-status'), help: $('view3d-help'), mode: $('view3d-mode'),
       regions: $('view3d-regions'), helpButton: $('view3d-help-button'),
