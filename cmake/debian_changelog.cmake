@@ -2,7 +2,7 @@
 # Writes the Debian changelog of a native package: one entry for VERSION with
 # the lines of CHANGELOG.md's newest section (its "- " items as "* "), dated
 # SOURCE_DATE_EPOCH when set (the same sources give the same bytes), else now.
-file(STRINGS ${CHANGELOG} lines)
+file(STRINGS ${CHANGELOG} lines ENCODING UTF-8)
 set(items "")
 set(in_section FALSE)
 foreach(line IN LISTS lines)

@@ -133,7 +133,8 @@ _zorvtool() {
     return 0
   fi
   if [[ $command == help ]]; then
-    mapfile -t COMPREPLY < <(compgen -W "${!_zorvtool_options[*]}" -- "$current")
+    # help describes one command of the first level: zorvtool help COMMAND.
+    [[ $previous == help ]] && mapfile -t COMPREPLY < <(compgen -W "${_zorvtool_commands/ help/}" -- "$current")
     return 0
   fi
   local values

@@ -14,10 +14,11 @@ namespace {
 
 const char* const DESCRIPTION =
     "sizes, spans, colours and column heights of a map\n"
-    "Prints the size of a map file, its SHA-256, its spans, stored and distinct colours, the\n"
-    "count of solid voxels and a histogram of column heights (how many voxels a\n"
-    "column's topmost solid voxel stands above the bottom layer), and the side the\n"
-    "fort stands on, found from its curtain wall (\"not found\" for a map without it).";
+    "Prints the size of a map file, its SHA-256, its spans, stored and distinct\n"
+    "colours, the count of solid voxels and a histogram of column heights (how many\n"
+    "voxels a column's topmost solid voxel stands above the bottom layer), and the\n"
+    "side the fort stands on, found from its curtain wall (\"not found\" for a map\n"
+    "without it).";
 
 const char* const EXIT_STATUSES =
     "Exit status: 0 on success, 1 if the map is malformed or cannot be read,\n"

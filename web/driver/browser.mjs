@@ -34,8 +34,8 @@ export async function waitForOutcome(page, timeout = 60_000) {
     sha256: document.getElementById('vxl-sha256').textContent,
     error: document.getElementById('error').hidden ? '' : document.getElementById('error').textContent,
     seedMessage: document.getElementById('seed-message').textContent,
-    settingMessages: Object.fromEntries(['fort', 'relief', 'sea', 'trees'].map(
-      (name) => [name, document.getElementById(`${name}-message`).textContent])),
+    settingMessages: Object.fromEntries(['fort', 'relief', 'sea', 'trees', 'start-regions', 'no-fort'].map(
+      (name) => [name, document.getElementById(`${name}-message`)?.textContent ?? ""])),
     search: location.search,
     generationMs: document.getElementById('generation-time').textContent,
     firstMapMs: performance.getEntriesByName('first-map')[0]?.startTime ?? null,

@@ -129,19 +129,31 @@ async function checkTypedSeeds(browser) {
   }
 }
 
-// Setting values the tools refuse, each shown under its own field, with nothing made.
+// Setting values the tools refuse, and switch values a link cannot mean,
+// each shown under its own field, with nothing made; a link without a seed
+// is checked as well.
 async function checkBadSettings(browser) {
   const links = [['relief=9', 'relief'], ['relief=abc', 'relief'], ['relief=', 'relief'], ['trees=-1', 'trees'],
     ['trees=1e999', 'trees'], ['sea=2.5', 'sea'], ['sea=33', 'sea'], ['sea=-1', 'sea'], ['fort=up', 'fort'],
-    ['fort=East', 'fort']];
-  for (const [setting, field] of links) {
-    const page = await openPage(browser, `${site}?seed=1&${setting}`);
-    const outcome = await waitForOutcome(page);
-    const message = outcome.settingMessages[field];
-    report(new RegExp(`^${field} must be`).test(message) && outcome.sha256 === '' && outcome.state === 'idle',
-      `a link with ${setting} shows the message under ${field}`, JSON.stringify({ message, sha256: outcome.sha256 }));
-    await page.close();
+    ['fort=East', 'fort'], ['d=2', 'start-regions', 'd'], ['no-fort=yes', 'no-fort'], ['no-fort=', 'no-fort']];
+  for (const [setting, field, name = field] of links) {
+    for (const query of [`?seed=1&${setting}`, ...(setting === 'relief=9' ? [`?${setting}`] : [])]) {
+      const page = await openPage(browser, site + query);
+      const outcome = await waitForOutcome(page);
+      const message = outcome.settingMessages[field];
+      report(new RegExp(`^${name} must be`).test(message) && outcome.sha256 === '' && outcome.state === 'idle',
+        `a link ${query} shows the message under ${field}`, JSON.stringify({ message, sha256: outcome.sha256 }));
+      await page.close();
+    }
   }
+  // A very long value is quoted by its start, and the page keeps its width.
+  const long = await openPage(browser, `${site}?seed=${'9'.repeat(2000)}&relief=${'x'.repeat(2000)}`);
+  const longOutcome = await waitForOutcome(long);
+  const width = await long.evaluate(() => ({ page: document.documentElement.scrollWidth, window: window.innerWidth }));
+  report(longOutcome.seedMessage.length < 200 && longOutcome.settingMessages.relief.length < 200 && width.page <= width.window,
+    'very long values in a link give short messages in a page of its own width',
+    JSON.stringify({ seed: longOutcome.seedMessage.length, relief: longOutcome.settingMessages.relief.length, ...width }));
+  await long.close();
   const page = await openPage(browser, site);
   await page.$eval('#trees', (input) => { input.value = '3.5'; });
   await page.click('#generate');
@@ -188,7 +200,7 @@ async function checkResultAfterInput(browser) {
   const command = () => visibleText(page, 'command-line-note');
   const expected = 'zorvtool generate 7 -o zorv-7-north-relief2.vxl --fort north --relief 2';
   report((await command()).endsWith(expected), 'the footer names the command of a map with settings', await command());
-  const labels = await page.evaluate(() => ['top-view', 'iso-view'].map(
+  const labels = await page.evaluate(() => ['top-view', 'iso-view', 'height-view'].map(
     (id) => document.getElementById(id).getAttribute('aria-label')));
   report(labels.every((label) => /seed 7 \(--fort north --relief 2\)/.test(label)),
     'the previews have text alternatives naming the map', JSON.stringify(labels));
@@ -220,6 +232,29 @@ async function checkResultAfterInput(browser) {
   report(!after.greyed && (await command()).endsWith('zorvtool generate 5 -o zorv-5-north-relief2.vxl --fort north --relief 2'),
     'the next map is no longer stale and names its own command', `${JSON.stringify(after)} ${await command()}`);
   report(after.previewsTop < after.height, 'previews made below the fold scroll into view', JSON.stringify(after));
+  await page.close();
+}
+
+// A seed asked for while the first map is still being made is made next.
+async function checkSeedWhileBusy(browser) {
+  const { seed, sha256 } = cases.whileBusy;
+  const page = await openPage(browser, `${site}?seed=1`);
+  await page.waitForFunction(() => document.documentElement.dataset.state, { polling: 10 });
+  const busy = await page.evaluate((text) => {
+    const working = document.documentElement.dataset.state === 'working';
+    document.getElementById('seed').value = text;
+    document.getElementById('controls').requestSubmit();
+    return working;
+  }, seed);
+  let outcome = await waitForOutcome(page);
+  // Seed 1's map may show for a moment before the next one is asked for.
+  if (outcome.sha256 !== sha256 && !outcome.error) {
+    await page.waitForFunction((wanted) => document.getElementById('vxl-sha256').textContent === wanted,
+      { timeout: 10_000, polling: 50 }, sha256).catch(() => {});
+    outcome = await waitForOutcome(page);
+  }
+  report(busy && outcome.sha256 === sha256 && outcome.search === `?seed=${seed}`,
+    'a seed asked for while a map is being made is made next', JSON.stringify({ busy, sha256: outcome.sha256, search: outcome.search }));
   await page.close();
 }
 
@@ -354,6 +389,16 @@ async function check3dView(browser) {
   'the wheel zooms, a drag turns, a double-click centres on the map',
   JSON.stringify({ distance: [unzoomed.distance, zoomed.distance], yaw: [zoomed.yaw, dragged.yaw], target: centred.target }));
 
+  // With Ctrl a letter is the browser's shortcut: the view leaves it alone.
+  const regionsBefore = await page.$eval('#view3d-regions', (box) => box.checked);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('v');
+  await page.keyboard.press('r');
+  await page.keyboard.up('Control');
+  const shortcut = { mode: (await viewState(page)).mode, regions: await page.$eval('#view3d-regions', (box) => box.checked) };
+  report(shortcut.mode === 'orbit' && shortcut.regions === regionsBefore, 'Ctrl with V or R is left to the browser',
+    JSON.stringify(shortcut));
+
   await page.keyboard.press('v');
   const walking = await viewState(page);
   const first = await standing(page);
@@ -446,6 +491,7 @@ await withBrowser(async (browser) => {
   await checkBadSettings(browser);
   await checkSeveralBadValues(browser);
   await checkResultAfterInput(browser);
+  await checkSeedWhileBusy(browser);
   await checkFailures(browser);
 });
 server.stop();

@@ -4,7 +4,7 @@
 // to the page makes that map at once.
 import { parseSeed, randomSeed } from './seed.js';
 import {
-  DEFAULT_SETTINGS, FORT_SIDES, readFort, readSetting, settingsArguments, settingsQuery, settingsSuffix,
+  DEFAULT_SETTINGS, FORT_SIDES, readFort, readSetting, readSwitch, settingsArguments, settingsQuery, settingsSuffix,
 } from './settings.js';
 import { createView3d } from './view3d.js';
 
@@ -19,10 +19,13 @@ const STAGE_TEXT = {
 let worker = null;
 let pendingId = 0;       // the request whose answer is awaited; 0 when idle
 let pendingRecipe = null;  // what it asked for
+let nextRecipe = null;     // the map asked for while another was being made: made next
 let requestCount = 0;
 let current = null;      // the map on show: its recipe (seed, start regions, settings), file and pictures
 let requestStarted = 0;
-let linkFortError = null;  // a side from a link the select cannot show, until the select is changed
+// Values from a link that the fort select and the switches cannot show, by
+// control id ('fort', 'start-regions', 'no-fort'), each until its control is changed.
+const linkErrors = {};
 let ticker = 0;
 const workerRequests = new Map();  // id -> { resolve, reject } of an export or a 3D mesh on its way
 let view3d = null;       // the 3D view of the map on show
@@ -34,7 +37,7 @@ function showSeedMessage(text) {
   $('seed').setAttribute('aria-invalid', text ? 'true' : 'false');
 }
 
-// fort, relief, sea or trees: the message under its field.
+// fort, relief, sea, trees or a switch: the message under its field.
 function showSettingMessage(name, text) {
   $(`${name}-message`).textContent = text;
   $(name).setAttribute('aria-invalid', text ? 'true' : 'false');
@@ -82,6 +85,7 @@ function stopWorker(reason) {
 function fail(text, fatal) {
   if (fatal) stopWorker(text);  // the next request starts afresh
   pendingId = 0;
+  nextRecipe = null;  // the error stays on show; the user asks again
   setBusy(false);
   showError(text);
 }
@@ -105,12 +109,17 @@ function onWorkerMessage(message) {
     pendingId = 0;
     showMap({ ...message, recipe: pendingRecipe });
     setBusy(false);
+    if (nextRecipe) requestMap(nextRecipe);
   }
 }
 
 // recipe: { seed, startRegions, settings }, all checked.
 function requestMap(recipe) {
-  if (pendingId) return;
+  if (pendingId) {
+    nextRecipe = recipe;  // the last one asked for wins
+    return;
+  }
+  nextRecipe = null;
   stopView3d();
   showError('');
   history.replaceState(null, '', linkTo(recipe));
@@ -150,6 +159,7 @@ function describePreviews(recipe) {
     words ? ` (${words})` : ''}`;
   $('top-view').setAttribute('aria-label', `Top view of ${what}: each column's top voxel, hill-shaded`);
   $('iso-view').setAttribute('aria-label', `Isometric view of ${what}, from above the high-x, high-y corner`);
+  $('height-view').setAttribute('aria-label', `Height view of ${what}: each column tinted by its height, water in blue`);
 }
 
 // Previews made below the fold are brought up to be seen.
@@ -192,7 +202,7 @@ async function startView3d(map) {
   try {
     const fortSide = FORT_SIDES.indexOf(map.recipe.settings.fort);
     const { masks, places } = await askWorker({ type: 'view-setup', fortSide });
-    if (current !== map) return;
+    if (current !== map || pendingId) return;  // another map is on its way: its view follows it
     const elements = {
       canvas: $('view3d-canvas'), status: $('view3d-status'), help: $('view3d-help'), mode: $('view3d-mode'),
       regions: $('view3d-regions'), helpButton: $('view3d-help-button'),
@@ -212,6 +222,9 @@ async function startView3d(map) {
 }
 
 // ---- the map on show -----------------------------------------------------
+
+// What a link may name; linkTo writes them.
+const LINK_KEYS = ['seed', 'd', 'fort', 'relief', 'sea', 'trees', 'no-fort'];
 
 function linkTo({ seed, startRegions, settings }) {
   const query = new URLSearchParams({ seed: String(seed) });
@@ -388,7 +401,7 @@ function downloadPicture(canvas, view) {
 
 // The settings in the form, or null after showing what is wrong with them.
 function settingsFromForm() {
-  const fort = linkFortError ? { error: linkFortError } : readFort($('fort').value);
+  const fort = linkErrors.fort ? { error: linkErrors.fort } : readFort($('fort').value);
   const relief = readSetting('relief', $('relief').value.trim());
   const sea = readSetting('sea', $('sea').value.trim());
   const trees = readSetting('trees', $('trees').value.trim());
@@ -407,8 +420,10 @@ function generateFromForm() {
   const parsed = parseSeed($('seed').value);
   showSeedMessage(parsed.error ?? '');
   const settings = settingsFromForm();
+  const switchErrors = ['start-regions', 'no-fort'].filter((id) => linkErrors[id]);
   if (parsed.error) $('seed').focus();
-  if (parsed.error || !settings) {
+  else if (settings && switchErrors.length) $(switchErrors[0]).focus();
+  if (parsed.error || !settings || switchErrors.length) {
     showCommandLine(null);
     if (current) markResultStale(true);
     return;
@@ -434,18 +449,32 @@ function pairWithSlider(name) {
   return followField;
 }
 
-// The settings of a link into the form. A side the select cannot show is
-// reported at once; the numbers are checked with the rest of the form.
+// The switches and settings of a link into the form. A side or a switch
+// value the controls cannot show is kept as an error of that control; the
+// numbers are checked with the rest of the form.
 function settingsFromLink(query, followers) {
   const fort = query.get('fort') ?? DEFAULT_SETTINGS.fort;
   const read = readFort(fort);
   $('fort').value = read.error ? DEFAULT_SETTINGS.fort : fort;
+  linkErrors.fort = read.error;
   $('relief').value = query.get('relief') ?? String(DEFAULT_SETTINGS.relief);
   $('sea').value = query.get('sea') ?? String(DEFAULT_SETTINGS.sea);
   $('trees').value = query.get('trees') ?? String(DEFAULT_SETTINGS.trees);
-  $('no-fort').checked = query.get('no-fort') === '1';
+  for (const [id, key] of [['start-regions', 'd'], ['no-fort', 'no-fort']]) {
+    const { value, error } = readSwitch(key, query.get(key));
+    $(id).checked = Boolean(value);
+    linkErrors[id] = error;
+    showSettingMessage(id, error ?? '');
+  }
   followers.forEach((follow) => follow());
-  return read.error ?? null;
+}
+
+// Follows a control that a link's value may have put in error.
+function clearLinkErrorOnChange(id) {
+  $(id).addEventListener('change', () => {
+    linkErrors[id] = undefined;
+    showSettingMessage(id, '');
+  });
 }
 
 function start() {
@@ -469,10 +498,7 @@ function start() {
     if (current) download(new Blob([current.vxl]), fileName(current.recipe, 'vxl'));
   });
   const followers = ['relief', 'sea', 'trees'].map(pairWithSlider);
-  $('fort').addEventListener('change', () => {
-    linkFortError = null;
-    showSettingMessage('fort', '');
-  });
+  ['fort', 'start-regions', 'no-fort'].forEach(clearLinkErrorOnChange);
   // Typing a seed replaces the one there; a click keeps the selection the focus made.
   let justFocused = false;
   $('seed').addEventListener('focus', () => {
@@ -489,12 +515,11 @@ function start() {
   $('download-iso').addEventListener('click', () => downloadPicture($('iso-view'), 'iso'));
 
   // A shared link: make its map straight away, unless something in it is
-  // wrong, when every wrong field says why.
+  // wrong, when every wrong field says why. A link without a seed is seed 1's.
   const query = new URLSearchParams(location.search);
-  $('start-regions').checked = query.get('d') === '1';
-  linkFortError = settingsFromLink(query, followers);
+  settingsFromLink(query, followers);
   $('seed').value = query.get('seed') ?? '1';
-  if (query.has('seed') || linkFortError) generateFromForm();
+  if (LINK_KEYS.some((key) => query.has(key))) generateFromForm();
   document.documentElement.dataset.state ??= 'idle';
 }
 

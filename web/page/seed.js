@@ -5,6 +5,8 @@
 // refused, so a typo never makes an unexpected map. Only the spaces typed
 // around the seed are dropped.
 
+import { shown } from './settings.js';
+
 const DECIMAL = /^[+-]?[0-9]+$/;
 const LOWEST = -2147483648n;
 const HIGHEST = 4294967295n;
@@ -13,10 +15,10 @@ const HIGHEST = 4294967295n;
 export function parseSeed(text) {
   const trimmed = String(text).trim();
   if (trimmed === '') return { error: 'Enter a seed: a whole number such as 1 or -5.' };
-  if (!DECIMAL.test(trimmed)) return { error: `“${trimmed}” is not a whole number.` };
+  if (!DECIMAL.test(trimmed)) return { error: `“${shown(trimmed)}” is not a whole number.` };
   const value = BigInt(trimmed);
   if (value < LOWEST || value > HIGHEST) {
-    return { error: `“${trimmed}” is out of range: seeds run from -2147483648 to 4294967295.` };
+    return { error: `“${shown(trimmed)}” is out of range: seeds run from -2147483648 to 4294967295.` };
   }
   return { seed: Number(BigInt.asIntN(32, value)) };
 }

@@ -14,10 +14,25 @@ const WHOLE = new Set(['sea']);
 // optional point, an optional exponent; no spaces, no "inf" or "nan".
 const DECIMAL = /^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?$/;
 
+// Text as a message repeats it: whole when short, else its start, so that a
+// very long value in a link does not stretch the page.
+export function shown(text) {
+  const characters = [...String(text)];
+  return characters.length <= 40 ? String(text) : `${characters.slice(0, 40).join('')}…`;
+}
+
 // { value } for a side, { error } otherwise.
 export function readFort(text) {
   if (FORT_SIDES.includes(text)) return { value: text };
-  return { error: `fort must be east, west, north or south, not '${text}'` };
+  return { error: `fort must be east, west, north or south, not '${shown(text)}'` };
+}
+
+// A switch in a link (d, no-fort): { value } for 1 or 0 (true or false, as
+// the library's setting reads them; absent is off), { error } otherwise.
+export function readSwitch(name, text) {
+  if (text === null || text === '0' || text === 'false') return { value: false };
+  if (text === '1' || text === 'true') return { value: true };
+  return { error: `${name} must be 1 or 0 in a link, not '${shown(text)}'` };
 }
 
 // { value } for a number in the setting's range, { error } naming the range otherwise.
@@ -25,7 +40,7 @@ export function readNumber(name, text) {
   const [low, high] = RANGES[name];
   const value = DECIMAL.test(text) ? Number(text) : NaN;
   if (value >= low && value <= high) return { value };
-  return { error: `${name} must be a number from ${low} to ${high}, not '${text}'` };
+  return { error: `${name} must be a number from ${low} to ${high}, not '${shown(text)}'` };
 }
 
 // { value } for a whole number (decimal digits, an optional minus sign) in
@@ -34,7 +49,7 @@ export function readWhole(name, text) {
   const [low, high] = RANGES[name];
   const value = /^-?[0-9]+$/.test(text) ? Number(text) : NaN;
   if (value >= low && value <= high) return { value };
-  return { error: `${name} must be a whole number from ${low} to ${high}, not '${text}'` };
+  return { error: `${name} must be a whole number from ${low} to ${high}, not '${shown(text)}'` };
 }
 
 // relief, sea or trees, each read as the tools read it.

@@ -383,6 +383,8 @@ export function createView3d(elements, map) {
   }
 
   listen(canvas, 'keydown', (event) => {
+    // Ctrl, Alt or Cmd with a key is the browser's shortcut (reload, save, zoom), not the view's.
+    if (event.ctrlKey || event.altKey || event.metaKey) return;
     const key = keyName(event);
     if (key === 'v') setMode(camera.mode === 'walk' ? 'orbit' : 'walk');
     else if (key === 'r') { elements.regions.checked = !elements.regions.checked; setRegions(); }
