@@ -106,6 +106,12 @@ int run_export(const ExportArguments& arguments) {
     GlbOptions options;
     options.ambient_occlusion = arguments.occlusion;
     GlbExport glb = export_glb(map_of_vxl(map), options);
+    if (glb.too_large) {
+      report_file_error(display_name(arguments.output, "standard output"),
+                        "cannot write: the mesh's " + std::to_string(glb.triangles) +
+                            " triangles make a .glb larger than the 4 GiB the format can hold");
+      return EXIT_BAD_FILE;
+    }
     summary = std::to_string(glb.faces) + " exposed voxel faces as " + std::to_string(glb.triangles) + " triangles\n";
     bytes = std::move(glb.bytes);
   } else if (format == "heightmap") {
