@@ -76,6 +76,8 @@ int run_export(const ExportArguments& arguments) {
     return usage_error("the map's settings apply only to --format txt");
   const std::string output_problem = standard_output_problem(arguments.output, format != "txt");
   if (!output_problem.empty()) return usage_error(output_problem);
+  const std::string same_file = output_replaces_input_problem(arguments.output, {arguments.map});
+  if (!same_file.empty()) return usage_error(same_file);
 
   VxlMap map;
   uint64_t file_bytes = 0;

@@ -50,6 +50,8 @@ int run_import(const ImportArguments& arguments) {
   if (arguments.fill && arguments.no_fill) return report_usage_error("import", "give --fill or --no-fill, not both");
   std::string name_problem = map_name_problem(arguments.output);
   if (name_problem.empty()) name_problem = standard_output_problem(arguments.output, true);
+  if (name_problem.empty())
+    name_problem = output_replaces_input_problem(arguments.output, {arguments.input, arguments.colours});
   if (!name_problem.empty()) return report_usage_error("import", name_problem);
   std::vector<uint8_t> input;
   std::string error;

@@ -113,6 +113,8 @@ int run_sheet(SheetArguments& arguments) {
   if (arguments.files.empty() && seeds.empty()) return report_usage_error("sheet", "no FILE given, and no --seeds");
   const std::string name_problem = picture_name_problem(arguments.output, !arguments.format.empty());
   if (!name_problem.empty()) return report_usage_error("sheet", name_problem);
+  const std::string same_file = output_replaces_input_problem(arguments.output, arguments.files);
+  if (!same_file.empty()) return report_usage_error("sheet", same_file);
   if (const auto bad = read_settings(arguments.settings, arguments.pictures.options)) return report_usage_error("sheet", *bad);
   view_from_name(arguments.view, arguments.pictures.view.view);
   // One legend for the whole sheet, under it.

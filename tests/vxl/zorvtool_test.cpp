@@ -415,6 +415,41 @@ TEST_F(Zorvtool, DashWritesThePictureToStandardOutput) {
   EXPECT_EQ(read_bytes(path("to-stdout.png")), read_bytes(path("from-file.png")));
 }
 
+// An output that is one of the inputs (by its own name, another link to it,
+// or the file standard input reads) would replace a file being read: it is
+// refused before anything is read or written, and the file stays as it was.
+TEST_F(Zorvtool, AnOutputThatIsAnInputIsRefused) {
+  const std::string map = path("kept.vxl"), other_name = path("kept-link.png"), heights = path("heights");
+  write_bytes(map, *fixture_);
+  std::remove(other_name.c_str());
+  ASSERT_EQ(link(map.c_str(), other_name.c_str()), 0);
+  ASSERT_EQ(run({"export", map, "-o", heights, "--format", "heightmap"}).status, 0);
+  const std::vector<uint8_t> height_bytes = read_bytes(heights);
+  struct SameFileCase {
+    std::vector<std::string> words;
+    Streams streams;
+    std::string output, input;  // as the message names them
+  };
+  const SameFileCase cases[] = {
+      {{"render", map, "-o", map, "--format", "png"}, {}, map, map},
+      {{"render", map, "-o", other_name}, {}, other_name, map},
+      {{"render", "-", "-o", other_name}, reading(map), other_name, "standard input"},
+      {{"export", map, "-o", map, "--format", "vox"}, {}, map, map},
+      {{"sheet", path("fixture.vxl"), map, "-o", other_name}, {}, other_name, map},
+      {{"import", heights, "-o", heights}, {}, heights, heights},
+  };
+  for (const SameFileCase& c : cases) {
+    const ToolRun result = run(c.words, c.streams);
+    EXPECT_EQ(result.status, 2) << joined(c.words);
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')),
+              "zorvtool: " + c.output + ": the output would replace " + c.input +
+                  ", which is being read: give the output another name")
+        << joined(c.words);
+  }
+  EXPECT_EQ(read_bytes(map), *fixture_);
+  EXPECT_EQ(read_bytes(heights), height_bytes);
+}
+
 // A write that fails says why in the system's words, wherever it goes.
 TEST_F(Zorvtool, AFullDiskIsReportedAsSuch) {
   const std::string file = path("fixture.vxl");
