@@ -345,6 +345,8 @@ TEST_F(BatchCommands, UsageErrors) {
       {{"survey", "1-8", "--shard", "5/4"}, "zorvtool: --shard: the part must be from 1 to 4, not '5/4'"},
       {{"survey", "1-8", "--shard", "1/0"}, "zorvtool: --shard: a list has at least one part, not '1/0'"},
       {{"survey", "1", "--bogus"}, "zorvtool: unknown option '--bogus'"},
+      {{"survey", "x.vxl", "--sea", "4"}, "zorvtool: the map settings and --start-regions describe seeds, not map"},
+      {{"survey", "x.vxl", "--shard", "1/2"}, "zorvtool: --shard parts a list of seeds, not map files"},
       {{"sheet", "-o", "s.png"}, "zorvtool: no FILE given, and no --seeds"},
       {{"sheet", "--seeds", "1", "-o", "s.png", "--tile", "31"}, "zorvtool: --tile: must be a whole number from 32"},
       {{"sheet", "--seeds", "1", "-o", "s.png", "--tile", "1025"}, "zorvtool: --tile: must be a whole number from 32"},
