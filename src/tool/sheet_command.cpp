@@ -111,6 +111,12 @@ int run_sheet(SheetArguments& arguments) {
     seeds = parse.seeds;
   }
   if (arguments.files.empty() && seeds.empty()) return report_usage_error("sheet", "no FILE given, and no --seeds");
+  if (std::count(arguments.files.begin(), arguments.files.end(), STANDARD_STREAM) > 1)
+    return report_usage_error("sheet", "standard input (-) can be read only once");
+  const SettingTexts& settings = arguments.settings;
+  if (seeds.empty() && (!settings.fort.empty() || !settings.relief.empty() || !settings.sea.empty() ||
+                        !settings.trees.empty() || settings.no_fort))
+    return report_usage_error("sheet", "the map settings describe the maps of --seeds, not map files");
   const std::string name_problem = picture_name_problem(arguments.output, !arguments.format.empty());
   if (!name_problem.empty()) return report_usage_error("sheet", name_problem);
   const std::string same_file = output_replaces_input_problem(arguments.output, arguments.files);
