@@ -122,7 +122,7 @@ const std::vector<UsageCase> USAGE = {
     // An operand is named once, with "..." when it takes several files.
     {{"check", "--help"}, 0, "  FILE...                     the maps to check; - reads one from standard input", ""},
     {{"sheet", "--help"}, 0, "  FILE...                     maps to show; - reads one from standard input", ""},
-    {{"import", "--help"}, 0, "  FILE                        a heightmap PNG or a .vox world", ""},
+    {{"import", "--help"}, 0, "  FILE                        a heightmap PNG or a .vox world; - reads it from standard input", ""},
     {{"import", "x.png", "--colors", "c.png", "-o", "-"}, 1, "", "zorvtool: x.png: cannot read: No such file or directory"},
     {{"check", "-h"}, 0, "  -s,--strict                 warnings make the exit status 1 as well", ""},
     {{"info", "-h"}, 0, "Usage: zorvtool info [OPTION...] FILE", ""},
@@ -405,6 +405,28 @@ TEST_F(Zorvtool, DashReadsTheMapFromStandardInput) {
   const ToolRun info = run({"info", "-"}, reading(file));
   EXPECT_EQ(info.status, 0);
   EXPECT_EQ(info.out.rfind("file: -\nsize: 2127532 bytes\n", 0), 0u) << info.out;
+}
+
+// import reads its heightmap, colour map or .vox from standard input for "-"
+// as the other commands read a map, and makes the same map as from the file.
+TEST_F(Zorvtool, ImportReadsDashFromStandardInput) {
+  const std::string heights = path("import-heights.png"), colours = path("import-colours.png");
+  ASSERT_EQ(run({"export", path("fixture.vxl"), "-o", heights, "--format", "heightmap"}).status, 0);
+  ASSERT_EQ(run({"export", path("fixture.vxl"), "-o", colours, "--format", "colourmap"}).status, 0);
+  ASSERT_EQ(run({"import", heights, "--colours", colours, "-o", path("from-files.vxl")}).status, 0);
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"import", "-", "--colours", colours, "-o", path("from-stdin.vxl")},
+        {"import", heights, "--colours", "-", "-o", path("from-stdin.vxl")}}) {
+    const ToolRun result = run(words, reading(words[1] == "-" ? heights : colours));
+    EXPECT_EQ(result.status, 0) << joined(words) << result.err;
+    EXPECT_EQ(read_bytes(path("from-stdin.vxl")), read_bytes(path("from-files.vxl"))) << joined(words);
+  }
+  const ToolRun not_png = run({"import", "-", "-o", path("x.vxl")}, reading(path("fixture.vxl")));
+  EXPECT_EQ(not_png.status, 1);
+  EXPECT_EQ(not_png.err, "zorvtool: standard input: neither a PNG heightmap nor a .vox file\n");
+  const ToolRun twice = run({"import", "-", "--colours", "-", "-o", path("x.vxl")}, reading(heights));
+  EXPECT_EQ(twice.status, 2);
+  EXPECT_EQ(twice.err.substr(0, twice.err.find('\n')), "zorvtool: standard input (-) can be read only once");
 }
 
 TEST_F(Zorvtool, DashWritesThePictureToStandardOutput) {
