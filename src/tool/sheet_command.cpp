@@ -126,6 +126,8 @@ int run_sheet(SheetArguments& arguments) {
   // One legend for the whole sheet, under it.
   const bool height_legend = arguments.pictures.view.view == View::height;
   arguments.pictures.view.legend = false;
+  if (arguments.descending && arguments.sort_by.empty())
+    return report_usage_error("sheet", "--desc orders by --sort-by COLUMN: give the column");
   if (!arguments.sort_by.empty()) {
     arguments.pictures.sort_by = survey_column(arguments.sort_by);
     // A seed's tile sorts by its survey row, a file's by its file row; tiles without the column go last.

@@ -349,6 +349,7 @@ TEST_F(BatchCommands, UsageErrors) {
       {{"survey", "x.vxl", "--shard", "1/2"}, "zorvtool: --shard parts a list of seeds, not map files"},
       {{"sheet", "-o", "s.png"}, "zorvtool: no FILE given, and no --seeds"},
       {{"sheet", "-", "-", "-o", "s.png"}, "zorvtool: standard input (-) can be read only once"},
+      {{"sheet", "--seeds", "1-4", "-o", "s.png", "--desc"}, "zorvtool: --desc orders by --sort-by COLUMN"},
       {{"sheet", "x.vxl", "-o", "s.png", "--relief", "2"}, "zorvtool: the map settings describe the maps of --seeds"},
       {{"sheet", "--seeds", "1", "-o", "s.png", "--tile", "31"}, "zorvtool: --tile: must be a whole number from 32"},
       {{"sheet", "--seeds", "1", "-o", "s.png", "--tile", "1025"}, "zorvtool: --tile: must be a whole number from 32"},
