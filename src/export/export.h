@@ -92,12 +92,15 @@ struct GlbOptions {
   // voxels keeps 100, 80, 65 or 50 % of its colour (as the page's 3D view shades).
   bool ambient_occlusion = false;
   int threads = 0;    // as for MeshOptions
+  // A .glb states its length in 32 bits; a mesh that needs more is refused.
+  uint64_t most_bytes = UINT32_MAX;
 };
 
 struct GlbExport {
-  std::vector<uint8_t> bytes;
+  std::vector<uint8_t> bytes;  // empty when too_large
   uint64_t faces = 0;      // exposed voxel faces
   uint64_t triangles = 0;  // after merging
+  bool too_large = false;  // the file would be more than GlbOptions::most_bytes
 };
 
 // The map's mesh (zorv/mesh.hpp) as a .glb: 16 x 16 chunks of 32 x 32 columns,

@@ -116,7 +116,10 @@ class GltfBuilder {
     ++mesh_count_;
   }
 
-  std::vector<uint8_t> glb() {
+  size_t binary_size() const { return bin_.size(); }
+
+  // The file, or nothing when it would be larger than most_bytes.
+  std::vector<uint8_t> glb(uint64_t most_bytes) {
     while (bin_.size() % 4) bin_.push_back(0);
     std::ostringstream json;
     json << "{\"asset\":{\"version\":\"2.0\",\"generator\":\"zorvtool\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],"
@@ -133,6 +136,7 @@ class GltfBuilder {
     std::vector<uint8_t> out;
     const bool has_bin = mesh_count_ > 0;
     const size_t total = 12 + 8 + text.size() + (has_bin ? 8 + bin_.size() : 0);
+    if (total > most_bytes) return out;
     put32(out, GLB_MAGIC), put32(out, GLB_VERSION), put32(out, uint32_t(total));
     put32(out, uint32_t(text.size())), put32(out, JSON_CHUNK);
     out.insert(out.end(), text.begin(), text.end());
@@ -170,10 +174,12 @@ GlbExport export_glb(const Map& map, const GlbOptions& options) {
       bake_occlusion(mesh);
       result.faces += mesh.faces;
       result.triangles += mesh.triangle_count();
-      if (mesh.indices.empty()) continue;
+      // Past the limit the rest is only counted, for the message.
+      if (mesh.indices.empty() || builder.binary_size() > options.most_bytes) continue;
       builder.add_chunk(to_gltf_axes(std::move(mesh), "chunk " + std::to_string(cx) + " " + std::to_string(cy)));
     }
-  result.bytes = builder.glb();
+  result.bytes = builder.glb(options.most_bytes);
+  result.too_large = result.bytes.empty();
   return result;
 }
 

@@ -452,21 +452,35 @@ class VoxReader {
 
   // The models' boxes must fill the box they span exactly once: a gap would
   // be a piece of the map that no model gives, an overlap one given twice.
+  // Each layer's cover is summed up from the corners of the boxes in it, so
+  // that the work stays the same however many boxes are piled in one place.
   bool boxes_fill_their_span(const long low[3], long sx, long sy, long sz) {
-    std::vector<uint8_t> cover(size_t(sx) * size_t(sy) * size_t(sz), 0);  // 0, 1, or 2 for more
-    for (const Placement& p : placements_) {
-      const ModelData& m = models_[size_t(p.model)];
-      for (long z = p.z - low[2]; z < p.z - low[2] + m.size_z; ++z)
-        for (long y = p.y - low[1]; y < p.y - low[1] + m.size_y; ++y) {
-          uint8_t* row = cover.data() + (size_t(z) * size_t(sy) + size_t(y)) * size_t(sx) + size_t(p.x - low[0]);
-          for (long x = 0; x < m.size_x; ++x) row[x] += row[x] < 2;
-        }
-    }
+    const size_t width = size_t(sx) + 1;
+    std::vector<int32_t> cover(width * (size_t(sy) + 1));
     uint64_t gaps = 0, overlaps = 0;
     size_t first_gap = 0, first_overlap = 0;
-    for (size_t i = 0; i < cover.size(); ++i) {
-      if (cover[i] == 0 && gaps++ == 0) first_gap = i;
-      if (cover[i] == 2 && overlaps++ == 0) first_overlap = i;
+    for (long z = 0; z < sz; ++z) {
+      std::fill(cover.begin(), cover.end(), 0);
+      for (const Placement& p : placements_) {
+        const ModelData& m = models_[size_t(p.model)];
+        if (z < p.z - low[2] || z >= p.z - low[2] + m.size_z) continue;
+        const size_t x0 = size_t(p.x - low[0]), y0 = size_t(p.y - low[1]);
+        const size_t x1 = x0 + size_t(m.size_x), y1 = y0 + size_t(m.size_y);
+        ++cover[y0 * width + x0], --cover[y0 * width + x1], --cover[y1 * width + x0], ++cover[y1 * width + x1];
+      }
+      // Running sums along each row, plus the row above's, give each voxel's count.
+      for (size_t y = 0; y < size_t(sy); ++y) {
+        int32_t* row = cover.data() + y * width;
+        const int32_t* above = y ? row - width : nullptr;
+        int32_t run = 0;
+        for (size_t x = 0; x < size_t(sx); ++x) {
+          run += row[x];
+          row[x] = run + (above ? above[x] : 0);
+          const size_t i = (size_t(z) * size_t(sy) + y) * size_t(sx) + x;
+          if (row[x] == 0 && gaps++ == 0) first_gap = i;
+          if (row[x] > 1 && overlaps++ == 0) first_overlap = i;
+        }
+      }
     }
     const auto where = [&](size_t i) {
       return "(" + std::to_string(i % size_t(sx)) + ", " + std::to_string(i / size_t(sx) % size_t(sy)) + ", " +

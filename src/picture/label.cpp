@@ -78,11 +78,18 @@ void draw_text(Picture& picture, const std::string& text, int left, int top, int
 
 namespace {
 
-// The font's text as much as fits in `room` pixels: cut at its end, with an ellipsis.
-std::u32string fitted_in_font(std::u32string text, int room, int size) {
+// The font's text as much as fits in `room` pixels: cut at its end, with an
+// ellipsis. The longest start that fits is found by halving (a longer start is
+// never narrower), so that a text of any length takes a few measurements.
+std::u32string fitted_in_font(const std::u32string& text, int room, int size) {
   if (font_text_width(text, size) <= room) return text;
-  while (!text.empty() && font_text_width(text + U"\u2026", size) > room) text.pop_back();
-  return text.empty() ? text : text + U"\u2026";
+  const auto fits = [&](size_t length) { return font_text_width(text.substr(0, length) + U"\u2026", size) <= room; };
+  size_t fitting = 0, too_long = text.size() + 1;  // nothing at all is shown when no start fits
+  while (too_long - fitting > 1) {
+    const size_t length = fitting + (too_long - fitting) / 2;
+    (fits(length) ? fitting : too_long) = length;
+  }
+  return fitting == 0 ? std::u32string() : text.substr(0, fitting) + U"\u2026";
 }
 
 // Text from elsewhere (a file name) that is not UTF-8: its other bytes as '?'.

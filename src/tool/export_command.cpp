@@ -76,6 +76,8 @@ int run_export(const ExportArguments& arguments) {
     return usage_error("the map's settings apply only to --format txt");
   const std::string output_problem = standard_output_problem(arguments.output, format != "txt");
   if (!output_problem.empty()) return usage_error(output_problem);
+  const std::string same_file = output_replaces_input_problem(arguments.output, {arguments.map});
+  if (!same_file.empty()) return usage_error(same_file);
 
   VxlMap map;
   uint64_t file_bytes = 0;
@@ -106,6 +108,12 @@ int run_export(const ExportArguments& arguments) {
     GlbOptions options;
     options.ambient_occlusion = arguments.occlusion;
     GlbExport glb = export_glb(map_of_vxl(map), options);
+    if (glb.too_large) {
+      report_file_error(display_name(arguments.output, "standard output"),
+                        "cannot write: the mesh's " + std::to_string(glb.triangles) +
+                            " triangles make a .glb larger than the 4 GiB the format can hold");
+      return EXIT_BAD_FILE;
+    }
     summary = std::to_string(glb.faces) + " exposed voxel faces as " + std::to_string(glb.triangles) + " triangles\n";
     bytes = std::move(glb.bytes);
   } else if (format == "heightmap") {

@@ -1,3 +1,4 @@
+#include <charconv>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -96,6 +97,21 @@ int run_find(FindArguments& arguments) {
   return summary.ok() ? 0 : EXIT_BAD_FILE;
 }
 
+// --limit N: decimal digits alone, 1 or more; a sign or a number past 64 bits
+// is refused rather than wrapped around (-1 would be no limit).
+CLI::Validator count_from_one() {
+  return CLI::Validator(
+      [](const std::string& text) -> std::string {
+        std::uint64_t value = 0;
+        const char* const end = text.data() + text.size();
+        const auto [stop, error] = std::from_chars(text.data(), end, value);
+        if (!text.empty() && text[0] != '-' && error == std::errc() && stop == end && value >= 1) return "";
+        return "must be a whole number from 1 to " + std::to_string(std::numeric_limits<std::uint64_t>::max()) +
+               ", not '" + text + "'";
+      },
+      "");
+}
+
 }  // namespace
 
 void add_find_command(CommandLine& commands) {
@@ -108,7 +124,7 @@ void add_find_command(CommandLine& commands) {
       ->type_name("EXPR");
   find.add_option("-n,--limit", arguments->limit, "stop after N matches (default: no limit)")
       ->type_name("N")
-      ->check(CLI::Range(std::uint64_t{1}, std::numeric_limits<std::uint64_t>::max()).description(""));
+      ->check(count_from_one());
   find.add_flag("--csv", arguments->csv, "CSV with a header line (the default)");
   find.add_flag("--json", arguments->json, "one JSON object per line instead");
   find.add_flag("--start-regions", arguments->options.start_regions,

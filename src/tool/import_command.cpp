@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -36,8 +38,17 @@ const char* const EXIT_STATUSES =
 constexpr uint64_t MAX_INPUT_BYTES = uint64_t(256) << 20;
 
 int bad_file(const std::string& path, const std::string& message) {
-  report_file_error(path, message);
+  report_file_error(display_name(path, "standard input"), message);
   return EXIT_BAD_FILE;
+}
+
+// A file, or standard input for "-".
+bool read_input(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  if (path != STANDARD_STREAM) return read_input_file(path, MAX_INPUT_BYTES, bytes, error);
+  bool too_large = false;
+  if (vxl_read_open_file(STDIN_FILENO, MAX_INPUT_BYTES, bytes, error, too_large)) return true;
+  if (too_large) error = "the file is larger than the " + std::to_string(MAX_INPUT_BYTES >> 20) + " MiB allowed here";
+  return false;
 }
 
 bool starts_with(const std::vector<uint8_t>& bytes, const char* magic, size_t length) {
@@ -48,12 +59,16 @@ bool starts_with(const std::vector<uint8_t>& bytes, const char* magic, size_t le
 
 int run_import(const ImportArguments& arguments) {
   if (arguments.fill && arguments.no_fill) return report_usage_error("import", "give --fill or --no-fill, not both");
+  if (arguments.input == STANDARD_STREAM && arguments.colours == STANDARD_STREAM)
+    return report_usage_error("import", "standard input (-) can be read only once");
   std::string name_problem = map_name_problem(arguments.output);
   if (name_problem.empty()) name_problem = standard_output_problem(arguments.output, true);
+  if (name_problem.empty())
+    name_problem = output_replaces_input_problem(arguments.output, {arguments.input, arguments.colours});
   if (!name_problem.empty()) return report_usage_error("import", name_problem);
   std::vector<uint8_t> input;
   std::string error;
-  if (!read_input_file(arguments.input, MAX_INPUT_BYTES, input, error))
+  if (!read_input(arguments.input, input, error))
     return bad_file(arguments.input, "cannot read: " + error);
   VxlMap map;
   if (starts_with(input, "\x89PNG\r\n\x1a\n", 8)) {
@@ -64,7 +79,7 @@ int run_import(const ImportArguments& arguments) {
     std::vector<uint32_t> colours;
     if (!arguments.colours.empty()) {
       std::vector<uint8_t> colour_file;
-      if (!read_input_file(arguments.colours, MAX_INPUT_BYTES, colour_file, error))
+      if (!read_input(arguments.colours, colour_file, error))
         return bad_file(arguments.colours, "cannot read: " + error);
       if (!read_colour_map_png(colour_file, colours, error)) return bad_file(arguments.colours, error);
     }
@@ -93,9 +108,12 @@ void add_import_command(CommandLine& commands) {
   CLI::App& command =
       commands.add_command("import", DESCRIPTION, [arguments] { return run_import(*arguments); });
   command.footer(EXIT_STATUSES);
-  command.add_option("FILE", arguments->input, "a heightmap PNG or a .vox world")->required()->type_name("FILE");
+  command.add_option("FILE", arguments->input, "a heightmap PNG or a .vox world; - reads it from standard input")
+      ->required()
+      ->type_name("FILE");
   command.add_option("-o,--output", arguments->output, "the map to write (required); - is standard output")->required()->type_name("MAP.vxl");
-  command.add_option("--colours,--colors", arguments->colours, "the colour of each column, for a heightmap")
+  command.add_option("--colours,--colors", arguments->colours,
+                     "the colour of each column, for a heightmap; - reads it from standard input")
       ->type_name("COLOURMAP.png");
   command.add_flag("--fill", arguments->fill,
                    ".vox: make every column solid from its lowest voxel down to the bottom layer (the default "

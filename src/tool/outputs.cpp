@@ -1,5 +1,6 @@
 // Where a command's one output goes (a file, or standard output for "-") and
 // which names fit which format.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -7,6 +8,7 @@
 
 #include "export/export.h"
 #include "picture/picture.h"
+#include "text/printable_name.h"
 #include "tool/tool.h"
 
 namespace zorv {
@@ -46,6 +48,21 @@ std::string map_name_problem(const std::string& path) {
     if (extension == other)
       return path + ": a map is a VXL file, not ." + extension + ": name it *.vxl (or any name without ." +
              extension + ")";
+  return "";
+}
+
+std::string output_replaces_input_problem(const std::string& path, const std::vector<std::string>& inputs) {
+  struct stat output {};
+  if (path == STANDARD_STREAM || ::stat(path.c_str(), &output) != 0 || !S_ISREG(output.st_mode)) return "";
+  for (const std::string& input : inputs) {
+    struct stat read {};
+    const bool standard_input = input == STANDARD_STREAM;
+    if ((standard_input ? ::fstat(STDIN_FILENO, &read) : ::stat(input.c_str(), &read)) != 0) continue;
+    if (read.st_dev == output.st_dev && read.st_ino == output.st_ino)
+      return printable_name(path) + ": the output would replace " +
+             (standard_input ? std::string("standard input") : printable_name(input)) +
+             ", which is being read: give the output another name";
+  }
   return "";
 }
 

@@ -32,6 +32,8 @@ struct RenderOptions {
 int run_render(const RenderOptions& options) {
   const std::string problem = picture_name_problem(options.output, !options.format.empty());
   if (!problem.empty()) return report_usage_error("render", problem);
+  const std::string same_file = output_replaces_input_problem(options.output, {options.file});
+  if (!same_file.empty()) return report_usage_error("render", same_file);
   if (!is_valid_utf8(options.settings.label)) return report_usage_error("render", "--label: the text is not valid UTF-8");
   VxlMap map;
   uint64_t file_bytes = 0;

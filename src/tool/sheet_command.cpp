@@ -111,13 +111,23 @@ int run_sheet(SheetArguments& arguments) {
     seeds = parse.seeds;
   }
   if (arguments.files.empty() && seeds.empty()) return report_usage_error("sheet", "no FILE given, and no --seeds");
+  if (std::count(arguments.files.begin(), arguments.files.end(), STANDARD_STREAM) > 1)
+    return report_usage_error("sheet", "standard input (-) can be read only once");
+  const SettingTexts& settings = arguments.settings;
+  if (seeds.empty() && (!settings.fort.empty() || !settings.relief.empty() || !settings.sea.empty() ||
+                        !settings.trees.empty() || settings.no_fort))
+    return report_usage_error("sheet", "the map settings describe the maps of --seeds, not map files");
   const std::string name_problem = picture_name_problem(arguments.output, !arguments.format.empty());
   if (!name_problem.empty()) return report_usage_error("sheet", name_problem);
+  const std::string same_file = output_replaces_input_problem(arguments.output, arguments.files);
+  if (!same_file.empty()) return report_usage_error("sheet", same_file);
   if (const auto bad = read_settings(arguments.settings, arguments.pictures.options)) return report_usage_error("sheet", *bad);
   view_from_name(arguments.view, arguments.pictures.view.view);
   // One legend for the whole sheet, under it.
   const bool height_legend = arguments.pictures.view.view == View::height;
   arguments.pictures.view.legend = false;
+  if (arguments.descending && arguments.sort_by.empty())
+    return report_usage_error("sheet", "--desc orders by --sort-by COLUMN: give the column");
   if (!arguments.sort_by.empty()) {
     arguments.pictures.sort_by = survey_column(arguments.sort_by);
     // A seed's tile sorts by its survey row, a file's by its file row; tiles without the column go last.

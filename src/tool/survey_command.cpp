@@ -66,9 +66,12 @@ SeedWorker survey_worker(const SurveyArguments& arguments) {
 // Map files, one after another in the order given; a file that is not a map
 // gets a row saying why.
 int survey_files(const SurveyArguments& arguments, const std::vector<std::string>& files) {
-  if (!arguments.settings.fort.empty() || !arguments.settings.relief.empty() || !arguments.settings.trees.empty() ||
-      arguments.settings.no_fort || arguments.options.start_regions)
+  const SettingTexts& settings = arguments.settings;
+  if (!settings.fort.empty() || !settings.relief.empty() || !settings.sea.empty() || !settings.trees.empty() ||
+      settings.no_fort || arguments.options.start_regions)
     return report_usage_error("survey", "the map settings and --start-regions describe seeds, not map files");
+  // Every task of a sharded run would print every file's row.
+  if (!arguments.shard.empty()) return report_usage_error("survey", "--shard parts a list of seeds, not map files");
   if (std::count(files.begin(), files.end(), STANDARD_STREAM) > 1)
     return report_usage_error("survey", "standard input (-) can be read only once");
   if (!arguments.json) std::fputs(file_survey_csv_header().c_str(), stdout);

@@ -130,6 +130,10 @@ std::string picture_name_problem(const std::string& path, bool format_given);
 // pattern too) except one ending in another format's extension (.png, .jpg,
 // .vox, .glb, .txt).
 std::string map_name_problem(const std::string& path);
+// Why an output cannot go to path: it is one of the inputs (the same file by
+// another name too, or the file standard input reads for "-"), which the
+// output would replace. "" when it is not, or is no regular file.
+std::string output_replaces_input_problem(const std::string& path, const std::vector<std::string>& inputs);
 // Writes bytes to the file at path in one safe step, or to standard output for
 // "-"; on failure reports it and returns false.
 bool write_output(const std::string& path, const std::vector<uint8_t>& bytes);

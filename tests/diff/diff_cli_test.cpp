@@ -3,6 +3,7 @@
 // cmp's, its JSON and its picture.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
 
@@ -165,6 +166,9 @@ TEST_F(DiffCli, TroubleIsExitStatusTwo) {
       {{path("missing.vxl"), path("fixture.vxl")}, "zorvtool: " + path("missing.vxl") + ": cannot read: "},
       {{path("fixture.vxl")}, "zorvtool: diff compares two maps, not 1\n"},
       {{"--colour", path("fixture.vxl"), path("fixture.vxl")}, "zorvtool: "},
+      // The picture would replace a map being read: it is refused before anything is read.
+      {{path("cut.vxl"), path("fixture.vxl"), "--picture", path("fixture.vxl")},
+       "zorvtool: " + path("fixture.vxl") + ": the output would replace " + path("fixture.vxl") + ", which is being read"},
   };
   for (const Trouble& trouble : troubles) {
     std::vector<std::string> words{"diff"};
@@ -173,6 +177,16 @@ TEST_F(DiffCli, TroubleIsExitStatusTwo) {
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_EQ(run.err.substr(0, trouble.message.size()), trouble.message);
   }
+  EXPECT_EQ(read_bytes(path("fixture.vxl")), good);
+}
+
+// A name with control characters is shown with C escapes, as check shows it.
+TEST_F(DiffCli, NamesWithControlCharactersAreEscapedInTheText) {
+  write_bytes(path("new\nline.vxl"), read_bytes(path("fixture.vxl")));
+  const ProgramRun run = zorvtool({"diff", path("new\nline.vxl"), path("fixture.vxl")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
+            path("new\\nline.vxl") + " and " + path("fixture.vxl") + ": the same map");
 }
 
 // The changed column in full colour over a faded map; a failed picture is trouble.
@@ -194,6 +208,15 @@ TEST_F(DiffCli, PictureHighlightsTheChangedColumns) {
   EXPECT_EQ(pixel(60, 40), (std::vector<int>{0, 200, 0}));    // made solid
   EXPECT_EQ(pixel(300, 100), (std::vector<int>{230, 0, 0}));  // made air
   for (int channel : pixel(30, 30)) EXPECT_GE(channel, 140);  // faded
+
+  // - is standard output, holding the picture alone; the report goes to standard error.
+  const ProgramRun piped = zorvtool({"diff", path("fixture.vxl"), path("two.vxl"), "--picture", "-"});
+  EXPECT_EQ(piped.status, 1) << piped.err;
+  const std::vector<uint8_t> picture = read_bytes(path("diff.png"));
+  EXPECT_EQ(piped.out, std::string(picture.begin(), picture.end()));
+  EXPECT_EQ(piped.err.substr(0, piped.err.find('\n')),
+            path("fixture.vxl") + " and " + path("two.vxl") + ": the maps differ");
+  EXPECT_FALSE(std::filesystem::exists("-"));
 
   const ProgramRun failed =
       zorvtool({"diff", path("fixture.vxl"), path("two.vxl"), "--picture", path("no-folder/diff.png")});

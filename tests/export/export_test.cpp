@@ -282,6 +282,23 @@ TEST(VoxExport, SameMapSameBytes) {
   EXPECT_TRUE(zorv::export_vox(generated_map(1), false).bytes == zorv::export_vox(generated_map(1), false).bytes);
 }
 
+// A .glb states its length in 32 bits: a mesh too large for that (a map of
+// alternating voxels makes some 7 GB) is refused rather than written with a
+// wrapped length. The limit counts the whole file.
+TEST(GlbExport, IsRefusedWhenTheFileWouldPassItsLimit) {
+  const zorv::Map map = zorv::map_of_vxl(fixture_map());
+  const zorv::GlbExport whole = zorv::export_glb(map);
+  ASSERT_FALSE(whole.too_large);
+  zorv::GlbOptions options;
+  options.most_bytes = whole.bytes.size();
+  EXPECT_EQ(zorv::export_glb(map, options).bytes, whole.bytes);
+  options.most_bytes = whole.bytes.size() - 1;
+  const zorv::GlbExport refused = zorv::export_glb(map, options);
+  EXPECT_TRUE(refused.too_large);
+  EXPECT_TRUE(refused.bytes.empty());
+  EXPECT_EQ(refused.triangles, whole.triangles);
+}
+
 TEST(Palette, QuantisesToAtMostTheAskedNumberWeightedByCount) {
   // 600 greys, one of them far more common than the rest: it must be kept exactly.
   std::vector<zorv::ColourCount> colours;

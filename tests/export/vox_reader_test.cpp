@@ -183,6 +183,18 @@ std::vector<BadVox> bad_files() {
        "the first at (0, 256, 0); 4194304 voxels of the scene's box are in no model, the first at (256, 256, 0)"},
       {"models overlapping by a voxel", two_models_of_8("7 0 0"),
        "64 voxels of the scene's box are in more than one model, the first at (7, 0, 0)"},
+      // Counting every voxel of every box would take minutes here.
+      {"thousands of full-size models piled in one place",
+       VoxFile()
+           .chunk("SIZE", size_chunk(256, 256, 64))
+           .chunk("XYZI", Content().i32(0).bytes)
+           .chunk("nTRN", transform(0, 1, ""))
+           .chunk("nGRP", group(1, std::vector<int>(4000, 2)))
+           .chunk("nTRN", transform(2, 3, "0 0 32"))
+           .chunk("nSHP", shape(3, 0))
+           .chunk("RGBA", palette())
+           .bytes(),
+       "4194304 voxels of the scene's box are in more than one model, the first at (0, 0, 0)"},
       {"translation not numbers",
        VoxFile()
            .chunk("SIZE", size_chunk(8, 8, 8))

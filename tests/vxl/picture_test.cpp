@@ -280,6 +280,17 @@ TEST(Label, TooLongIsCutAtItsEndWithAnEllipsis) {
   EXPECT_LT(brightest(cut, dots + 1, box_end - pad, 3, 9), 100);
 }
 
+// However long the text, the picture shows the same start: a label of
+// thousands of characters (a long file name on a sheet) is cut as quickly
+// as a short one.
+TEST(Label, AnyLengthPastTheRoomGivesTheSameCut) {
+  ASSERT_TRUE(font_available()) << font_path();
+  Picture shorter = grey_picture(200, 40), longer = grey_picture(200, 40);
+  draw_label(shorter, std::string(100, 'W'));
+  draw_label(longer, std::string(30000, 'W'));
+  EXPECT_EQ(shorter.rgb, longer.rgb);
+}
+
 TEST(Label, Utf8ValidityTable) {
   const struct {
     const char* text;

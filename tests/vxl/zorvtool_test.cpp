@@ -122,7 +122,7 @@ const std::vector<UsageCase> USAGE = {
     // An operand is named once, with "..." when it takes several files.
     {{"check", "--help"}, 0, "  FILE...                     the maps to check; - reads one from standard input", ""},
     {{"sheet", "--help"}, 0, "  FILE...                     maps to show; - reads one from standard input", ""},
-    {{"import", "--help"}, 0, "  FILE                        a heightmap PNG or a .vox world", ""},
+    {{"import", "--help"}, 0, "  FILE                        a heightmap PNG or a .vox world; - reads it from standard input", ""},
     {{"import", "x.png", "--colors", "c.png", "-o", "-"}, 1, "", "zorvtool: x.png: cannot read: No such file or directory"},
     {{"check", "-h"}, 0, "  -s,--strict                 warnings make the exit status 1 as well", ""},
     {{"info", "-h"}, 0, "Usage: zorvtool info [OPTION...] FILE", ""},
@@ -411,12 +411,69 @@ TEST_F(Zorvtool, DashReadsTheMapFromStandardInput) {
   EXPECT_EQ(info.out.rfind("file: -\nsize: 2127532 bytes\n", 0), 0u) << info.out;
 }
 
+// import reads its heightmap, colour map or .vox from standard input for "-"
+// as the other commands read a map, and makes the same map as from the file.
+TEST_F(Zorvtool, ImportReadsDashFromStandardInput) {
+  const std::string heights = path("import-heights.png"), colours = path("import-colours.png");
+  ASSERT_EQ(run({"export", path("fixture.vxl"), "-o", heights, "--format", "heightmap"}).status, 0);
+  ASSERT_EQ(run({"export", path("fixture.vxl"), "-o", colours, "--format", "colourmap"}).status, 0);
+  ASSERT_EQ(run({"import", heights, "--colours", colours, "-o", path("from-files.vxl")}).status, 0);
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"import", "-", "--colours", colours, "-o", path("from-stdin.vxl")},
+        {"import", heights, "--colours", "-", "-o", path("from-stdin.vxl")}}) {
+    const ToolRun result = run(words, reading(words[1] == "-" ? heights : colours));
+    EXPECT_EQ(result.status, 0) << joined(words) << result.err;
+    EXPECT_EQ(read_bytes(path("from-stdin.vxl")), read_bytes(path("from-files.vxl"))) << joined(words);
+  }
+  const ToolRun not_png = run({"import", "-", "-o", path("x.vxl")}, reading(path("fixture.vxl")));
+  EXPECT_EQ(not_png.status, 1);
+  EXPECT_EQ(not_png.err, "zorvtool: standard input: neither a PNG heightmap nor a .vox file\n");
+  const ToolRun twice = run({"import", "-", "--colours", "-", "-o", path("x.vxl")}, reading(heights));
+  EXPECT_EQ(twice.status, 2);
+  EXPECT_EQ(twice.err.substr(0, twice.err.find('\n')), "zorvtool: standard input (-) can be read only once");
+}
+
 TEST_F(Zorvtool, DashWritesThePictureToStandardOutput) {
   ASSERT_EQ(run({"render", path("fixture.vxl"), "-o", path("from-file.png")}).status, 0);
   const ToolRun piped = run({"render", "-", "-o", "-"}, reading(path("fixture.vxl"), path("to-stdout.png")));
   EXPECT_EQ(piped.status, 0) << piped.err;
   EXPECT_EQ(piped.err, "");
   EXPECT_EQ(read_bytes(path("to-stdout.png")), read_bytes(path("from-file.png")));
+}
+
+// An output that is one of the inputs (by its own name, another link to it,
+// or the file standard input reads) would replace a file being read: it is
+// refused before anything is read or written, and the file stays as it was.
+TEST_F(Zorvtool, AnOutputThatIsAnInputIsRefused) {
+  const std::string map = path("kept.vxl"), other_name = path("kept-link.png"), heights = path("heights");
+  write_bytes(map, *fixture_);
+  std::remove(other_name.c_str());
+  ASSERT_EQ(link(map.c_str(), other_name.c_str()), 0);
+  ASSERT_EQ(run({"export", map, "-o", heights, "--format", "heightmap"}).status, 0);
+  const std::vector<uint8_t> height_bytes = read_bytes(heights);
+  struct SameFileCase {
+    std::vector<std::string> words;
+    Streams streams;
+    std::string output, input;  // as the message names them
+  };
+  const SameFileCase cases[] = {
+      {{"render", map, "-o", map, "--format", "png"}, {}, map, map},
+      {{"render", map, "-o", other_name}, {}, other_name, map},
+      {{"render", "-", "-o", other_name}, reading(map), other_name, "standard input"},
+      {{"export", map, "-o", map, "--format", "vox"}, {}, map, map},
+      {{"sheet", path("fixture.vxl"), map, "-o", other_name}, {}, other_name, map},
+      {{"import", heights, "-o", heights}, {}, heights, heights},
+  };
+  for (const SameFileCase& c : cases) {
+    const ToolRun result = run(c.words, c.streams);
+    EXPECT_EQ(result.status, 2) << joined(c.words);
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')),
+              "zorvtool: " + c.output + ": the output would replace " + c.input +
+                  ", which is being read: give the output another name")
+        << joined(c.words);
+  }
+  EXPECT_EQ(read_bytes(map), *fixture_);
+  EXPECT_EQ(read_bytes(heights), height_bytes);
 }
 
 // A write that fails says why in the system's words, wherever it goes.
