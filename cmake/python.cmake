@@ -35,7 +35,7 @@ set(zorv_source ${PROJECT_SOURCE_DIR}/src)
 add_library(zorv_python_library STATIC ${zorv_library_sources}
   ${zorv_source}/vxl/vxl_decode.cpp ${zorv_source}/vxl/vxl_encode.cpp
   ${zorv_source}/survey/survey.cpp ${zorv_source}/survey/survey_format.cpp
-  ${zorv_source}/export/server_txt.cpp)
+  ${zorv_source}/export/server_txt.cpp ${zorv_source}/text/utf8.cpp)
 # Hidden symbols: code built for a shared object may otherwise be interposed,
 # so the compiler would keep every call between the library's own functions
 # out of line (twice the time of a map). The module exports only its entry.

@@ -1,4 +1,5 @@
-// Text as a JSON string: quotes, backslashes and control characters escaped.
+// Text as a JSON string: quotes, backslashes and control characters escaped,
+// and bytes that are not UTF-8 replaced by U+FFFD.
 #pragma once
 
 #include <string>
