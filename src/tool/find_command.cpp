@@ -1,5 +1,5 @@
+#include <charconv>
 #include <cstdio>
-#include <limits>
 #include <memory>
 
 #include "batch/batch.h"
@@ -43,6 +43,21 @@ struct FindArguments {
   int jobs = 0;
   bool quiet = false;
 };
+
+// --limit: decimal digits only, so that "-1" or a count past 64 bits is refused
+// rather than read as no limit.
+CLI::Validator positive_count() {
+  return CLI::Validator(
+      [](const std::string& text) -> std::string {
+        std::uint64_t count = 0;
+        const char* end = text.data() + text.size();
+        const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+        const auto [stop, error] = std::from_chars(text.data(), end, count);
+        if (digits && error == std::errc{} && stop == end && count >= 1) return "";
+        return "must be a whole number from 1 to 18446744073709551615, not '" + text + "'";
+      },
+      "");
+}
 
 // Per job: the condition is tested on a row surveyed only as far as it needs;
 // a match is surveyed again in full for the printed row.
@@ -108,7 +123,7 @@ void add_find_command(CommandLine& commands) {
       ->type_name("EXPR");
   find.add_option("-n,--limit", arguments->limit, "stop after N matches (default: no limit)")
       ->type_name("N")
-      ->check(CLI::Range(std::uint64_t{1}, std::numeric_limits<std::uint64_t>::max()).description(""));
+      ->check(positive_count());
   find.add_flag("--csv", arguments->csv, "CSV with a header line (the default)");
   find.add_flag("--json", arguments->json, "one JSON object per line instead");
   find.add_flag("--start-regions", arguments->options.start_regions,

@@ -378,7 +378,12 @@ TEST_F(BatchCommands, UsageErrors) {
       {{"find", "1-5"}, "zorvtool: --where is required"},
       {{"find", "1-5", "--where", "watr > 1"}, "zorvtool: --where: unknown column 'watr' (the columns: seed,"},
       {{"find", "1-5", "--where", "trees >"}, "zorvtool: --where: 'trees' compares with a number, not the end"},
-      {{"find", "1-5", "--where", "trees > 1", "--limit", "0"}, "zorvtool: --limit: "},
+      {{"find", "1-5", "--where", "trees > 1", "--limit", "0"}, "zorvtool: --limit: must be a whole number from 1"},
+      // Not read as no limit.
+      {{"find", "1-5", "--where", "trees > 1", "--limit", "-1"}, "zorvtool: --limit: must be a whole number from 1"},
+      {{"find", "1-5", "--where", "trees > 1", "--limit", "18446744073709551616"},
+       "zorvtool: --limit: must be a whole number from 1"},
+      {{"find", "1-5", "--where", "trees > 1", "--limit", "+2"}, "zorvtool: --limit: must be a whole number from 1"},
       {{"find", "1-5", "--where", "trees > 1", "--relief", "1,2"}, "zorvtool: --relief takes one value here"},
   };
   for (const Case& c : cases) {
