@@ -51,6 +51,8 @@ void Statement::bind(int index, const std::string& text) {
 
 void Statement::bind(int index, std::int64_t value) { sqlite3_bind_int64(statement_, index, value); }
 
+void Statement::bind(int index, double value) { sqlite3_bind_double(statement_, index, value); }
+
 bool Statement::step() {
   if (!statement_) return false;
   const int result = sqlite3_step(statement_);

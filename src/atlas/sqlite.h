@@ -44,6 +44,7 @@ class Statement {
   // Parameters count from 1.
   void bind(int index, const std::string& text);
   void bind(int index, std::int64_t value);
+  void bind(int index, double value);
   // True while a row is there to read; false at the end or on a failure
   // (then error() says which).
   bool step();

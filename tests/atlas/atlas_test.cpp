@@ -276,4 +276,27 @@ TEST_F(AtlasCommands, GalleryShowsEachCategorysBestInOrder) {
   }
 }
 
+// Settings whose numbers SQLite prints with fewer digits than they need still
+// find their rows: every card is there, linked with the settings as given.
+TEST_F(AtlasCommands, GalleryFindsRowsOfSettingsOfManyDigits) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--relief", "0.3333333333333333"}, "relief=0.3333333333333333"},
+      {{"--trees", "2.0000000000000004"}, "trees=2.0000000000000004"},
+  };
+  for (const auto& [settings, query] : cases) {
+    const std::string atlas = path(query + ".db"), site = path(query);
+    std::vector<std::string> add{"atlas", "add", atlas, "1-2", "-q"};
+    add.insert(add.end(), settings.begin(), settings.end());
+    ASSERT_EQ(tool(add).status, 0) << query;
+    const ToolRun run = tool({"atlas", "gallery", atlas, "-o", site, "--count", "1", "-q"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string html = read_text(site + "/index.html");
+    size_t cards = 0;
+    for (size_t at = html.find("class=\"card\""); at != std::string::npos; at = html.find("class=\"card\"", at + 1))
+      ++cards;
+    EXPECT_EQ(cards, gallery_categories().size()) << query;
+    EXPECT_NE(html.find("&amp;" + query + "\""), std::string::npos) << query;
+  }
+}
+
 }  // namespace
