@@ -304,7 +304,7 @@ std::int64_t count_of(Database& db, const std::string& sql, std::string& error) 
 
 bool merge_one(Atlas& merged, const std::string& input, MergeReport& report, std::string& error) {
   Database& db = merged.database();
-  if (!db.run("ATTACH DATABASE " + quoted_sql(input) + " AS source", error)) return false;
+  if (!db.attach(input, "source", error)) return false;
   bool ok = db.run("BEGIN", error);
   if (ok) {
     const std::string disagreement = first_disagreement(db, error);

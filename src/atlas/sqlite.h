@@ -22,6 +22,8 @@ class Database {
   // Opens (create: or makes) the file; false with the reason in error.
   bool open(const std::string& path, bool create, std::string& error);
   void close();
+  // Opens another database file under the name schema, as ATTACH does.
+  bool attach(const std::string& path, const std::string& schema, std::string& error);
   // Runs statements that return no rows; false with the reason in error.
   bool run(const std::string& sql, std::string& error);
   // A statement; its error() tells whether preparing it failed.

@@ -299,4 +299,25 @@ TEST_F(AtlasCommands, GalleryFindsRowsOfSettingsOfManyDigits) {
   }
 }
 
+// A relative name that looks like an SQLite URI is a file of that name, as any
+// other name is: nothing is kept in memory only, nor written elsewhere.
+TEST_F(AtlasCommands, NamesThatLookLikeUrisAreFiles) {
+  const std::string names[] = {"file:a.db?mode=memory", "file:b.db", "file:c.db?vfs=nothing"};
+  char* const before = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+  for (const std::string& name : names) {
+    const ToolRun add = tool({"atlas", "add", name, "1-2", "-q"});
+    EXPECT_EQ(add.status, 0) << name << ": " << add.err;
+    const ToolRun merge = tool({"atlas", "merge", "file:merged.db", name});
+    EXPECT_EQ(merge.status, 0) << name << ": " << merge.err;
+    const ToolRun status = tool({"atlas", "status", "file:merged.db"});
+    EXPECT_EQ(status.out.rfind("file:merged.db: 2 rows", 0), 0u) << name << ": " << status.out << status.err;
+  }
+  ASSERT_EQ(chdir(before), 0);
+  std::free(before);
+  for (const std::string& name : names) EXPECT_EQ(access(path(name).c_str(), F_OK), 0) << name;
+  EXPECT_NE(access(path("a.db").c_str(), F_OK), 0);
+  EXPECT_NE(access(path("b.db").c_str(), F_OK), 0);
+}
+
 }  // namespace
