@@ -71,6 +71,8 @@ bool file_is_empty_or_missing(const std::string& path) {
   return stat(path.c_str(), &info) != 0 ? errno == ENOENT : info.st_size == 0;
 }
 
+std::string journal_of(const std::string& database) { return database + "-journal"; }
+
 // The hidden file a merge is built in, beside its target.
 std::string hidden_name_beside(const std::string& target) {
   const size_t slash = target.rfind('/');
@@ -86,15 +88,25 @@ std::string hidden_name_beside(const std::string& target) {
   fchmod(fd, 0666 & ~mask);
   close(fd);
   const std::string name = pattern.data();
-  if (zorv_temporary_name_made) zorv_temporary_name_made(name.c_str());
+  if (zorv_temporary_name_made) {
+    zorv_temporary_name_made(name.c_str());
+    // SQLite's rollback journal beside it, so that an interrupt removes it too.
+    zorv_temporary_name_made(journal_of(name).c_str());
+  }
   return name;
+}
+
+// The hidden file's names are no longer the interrupt handler's to remove.
+void hidden_name_gone(const std::string& name) {
+  if (!zorv_temporary_name_gone) return;
+  zorv_temporary_name_gone(name.c_str());
+  zorv_temporary_name_gone(journal_of(name).c_str());
 }
 
 void forget_hidden(const std::string& name) {
   unlink(name.c_str());
-  std::string journal = name + "-journal";
-  unlink(journal.c_str());
-  if (zorv_temporary_name_gone) zorv_temporary_name_gone(name.c_str());
+  unlink(journal_of(name).c_str());
+  hidden_name_gone(name);
 }
 
 std::string quoted_sql(const std::string& text) {
@@ -371,7 +383,7 @@ bool merge_atlases(const std::string& out, const std::vector<std::string>& input
     ok = false;
   }
   if (ok) {
-    if (zorv_temporary_name_gone) zorv_temporary_name_gone(hidden.c_str());
+    hidden_name_gone(hidden);
   } else {
     forget_hidden(hidden);
   }

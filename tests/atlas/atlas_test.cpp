@@ -8,12 +8,19 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <thread>
 
 #include "atlas/atlas.h"
 #include "atlas/gallery.h"
 #include "support/test_support.h"
+
+// The names the library hands to the interrupt handler (the executables'
+// handler removes them when a signal ends the program), recorded here.
+std::vector<std::string> names_made, names_gone;
+extern "C" void zorv_temporary_name_made(const char* path) { names_made.push_back(path); }
+extern "C" void zorv_temporary_name_gone(const char* path) { names_gone.push_back(path); }
 
 namespace {
 
@@ -318,6 +325,22 @@ TEST_F(AtlasCommands, NamesThatLookLikeUrisAreFiles) {
   for (const std::string& name : names) EXPECT_EQ(access(path(name).c_str(), F_OK), 0) << name;
   EXPECT_NE(access(path("a.db").c_str(), F_OK), 0);
   EXPECT_NE(access(path("b.db").c_str(), F_OK), 0);
+}
+
+// A merge builds its atlas in a hidden file whose SQLite journal comes and goes
+// beside it: an interrupt must be able to remove both, and once the merge is
+// over neither is the handler's any more.
+TEST_F(AtlasCommands, AMergeHandsItsHiddenFileAndItsJournalToTheInterruptHandler) {
+  ASSERT_EQ(tool({"atlas", "add", path("a.db"), "1-3", "-q"}).status, 0);
+  names_made.clear();
+  names_gone.clear();
+  MergeReport report;
+  std::string error;
+  ASSERT_TRUE(merge_atlases(path("m.db"), {path("a.db"), path("a.db")}, false, report, error)) << error;
+  ASSERT_EQ(names_made.size(), 2u);
+  EXPECT_EQ(names_made[1], names_made[0] + "-journal");
+  EXPECT_EQ(std::set<std::string>(names_gone.begin(), names_gone.end()),
+            std::set<std::string>(names_made.begin(), names_made.end()));
 }
 
 }  // namespace
