@@ -228,8 +228,10 @@ class BatchState {
       if (!settings_.output) continue;
       errno = 0;
       if (std::fwrite(it->second.data(), 1, it->second.size(), settings_.output) != it->second.size()) output_failed();
-      // Each output as soon as its turn comes, for a reader waiting on a pipe.
-      if (settings_.output_limit || settings_.outputs_unit) std::fflush(settings_.output);
+      // Each output as soon as its turn comes, for a reader waiting on a pipe;
+      // the flush is where a reader that has gone shows.
+      else if ((settings_.output_limit || settings_.outputs_unit) && std::fflush(settings_.output) != 0)
+        output_failed();
     }
   }
 

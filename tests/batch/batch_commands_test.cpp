@@ -6,6 +6,7 @@
 #include <png.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -635,6 +636,53 @@ TEST_F(BatchCommands, FindPrintsTheSurveysMatchingRows) {
   EXPECT_EQ(limited_rows[1].at("seed"), first_two[1]);
   const ToolRun json = tool({"find", "7", "--where", "seed == 7", "--json", "--relief", "1.5", "-q"});
   EXPECT_EQ(json.out, tool({"survey", "7", "--json", "--relief", "1.5", "-q"}).out);
+}
+
+// A reader that stops reading (head) stops the search at once: find flushes
+// each row, and a flush that fails ends the run with SIGPIPE's status rather
+// than surveying the rest of the list on every core.
+TEST_F(BatchCommands, FindStopsOnceItsReaderHasGone) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+  posix_spawn_file_actions_addclose(&actions, ends[0]);
+  posix_spawn_file_actions_addclose(&actions, ends[1]);
+  posix_spawn_file_actions_addopen(&actions, 2, path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> words{ZORVTOOL_PATH, "find", "1-600", "--where", "trees > 0", "--jobs", "2"};
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, ZORVTOOL_PATH, &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(ends[1]);
+  std::string first_line;
+  for (char c = 0; c != '\n' && read(ends[0], &c, 1) == 1;) first_line += c;  // the header, as head -1 reads it
+  close(ends[0]);
+  EXPECT_EQ(wait_for_status(pid), 141);
+  EXPECT_EQ(first_line.rfind("seed,fort_side,", 0), 0u) << first_line;
+  const std::string err = read_text(path("stderr"));
+  EXPECT_EQ(err.find("600/600"), std::string::npos) << err;
+  EXPECT_EQ(err.find("cannot write"), std::string::npos) << err;
+}
+
+// An output that takes nothing is one message with its reason, whatever find
+// had to write when it failed.
+TEST_F(BatchCommands, FindNamesWhyItsOutputFailed) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"find", "1-3", "--where", "trees > 0", "-q"}, "zorvtool: standard output: No space left on device\n"},
+      {{"find", "1-3", "--where", "trees < 0", "-q"}, "zorvtool: standard output: No space left on device\n"},
+      {{"find", "1-3", "--where", "trees > 0", "-q", "--json"},
+       "zorvtool: cannot write the output: No space left on device\n"},
+  };
+  for (const auto& [words, err] : cases) {
+    const ToolRun run = finish_capturing(spawn_capturing(ZORVTOOL_PATH, words, "/dev/full", path("stderr")),
+                                         "/dev/null", path("stderr"));
+    EXPECT_EQ(run.status, 1) << words[3];
+    EXPECT_EQ(run.err, err) << words[3];
+  }
 }
 
 // A file's row: the columns a file can give, each from its surface; a file
