@@ -235,6 +235,41 @@ TEST_F(BatchCommands, TheSpaceCheckCountsTheMapsToWrite) {
   EXPECT_NE(unchecked.err.find("No space left on device"), std::string::npos) << unchecked.err;
 }
 
+// A target that is a pipe is never read to see whether it holds a map (that
+// would wait for a writer for ever): the map, or its .txt, goes through it.
+TEST_F(BatchCommands, SkipExistingWritesThroughAPipeWithoutReadingIt) {
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"16.vxl", {}},
+      {"16.txt", {"--txt"}},
+  };
+  for (const auto& [pipe_name, options] : cases) {
+    const std::string maps = path(pipe_name + "-maps");
+    ASSERT_EQ(mkdir(maps.c_str(), 0755), 0);
+    if (pipe_name == "16.txt") {
+      ASSERT_EQ(tool({"generate", "16", "-o", maps + "/{seed}.vxl", "-q"}).status, 0);
+    }
+    ASSERT_EQ(mkfifo((maps + "/" + pipe_name).c_str(), 0644), 0);
+    std::vector<std::string> words{"generate", "16", "-o", maps + "/{seed}.vxl", "--skip-existing", "-q"};
+    words.insert(words.end(), options.begin(), options.end());
+    const pid_t pid = start(ZORVTOOL_PATH, words);
+    const int pipe_end = open_fifo_when_written(maps + "/" + pipe_name, pid);
+    if (pipe_end < 0) kill(pid, SIGKILL);
+    std::vector<uint8_t> through_pipe;
+    uint8_t buffer[1 << 16];
+    for (ssize_t got; pipe_end >= 0 && (got = read(pipe_end, buffer, sizeof buffer)) > 0;)
+      through_pipe.insert(through_pipe.end(), buffer, buffer + got);
+    if (pipe_end >= 0) close(pipe_end);
+    const ToolRun run = finish(pid);
+    ASSERT_GE(pipe_end, 0) << pipe_name << ": zorvtool never wrote into the pipe";
+    EXPECT_EQ(run.status, 0) << run.err;
+    if (pipe_name == "16.vxl") {
+      EXPECT_EQ(sha256_of_bytes(through_pipe.data(), through_pipe.size()), golden(16).sha256);
+    } else {
+      EXPECT_NE(std::string(through_pipe.begin(), through_pipe.end()).find("from seed 16"), std::string::npos);
+    }
+  }
+}
+
 // The second map's target is a pipe: once zorvtool opens it, it is in the
 // middle of that map, which is when the signal comes.
 TEST_F(BatchCommands, InterruptedGenerateLeavesWholeMapsAndNoTemporaryFile) {
