@@ -703,6 +703,23 @@ TEST_F(BatchCommands, FindStopsOnceItsReaderHasGone) {
   EXPECT_EQ(err.find("cannot write"), std::string::npos) << err;
 }
 
+// Once the output fails no later row can be written, so no more seeds are
+// surveyed: a full disk ends a long list at once, not at its end.
+TEST_F(BatchCommands, AFailedOutputStopsTheBatch) {
+  const std::vector<std::string> cases[] = {
+      {"survey", "1-600", "--jobs", "2"},
+      {"find", "1-600", "--where", "trees > 0", "--json", "--jobs", "2"},
+  };
+  for (const std::vector<std::string>& words : cases) {
+    const ToolRun run =
+        finish_capturing(spawn_capturing(ZORVTOOL_PATH, words, "/dev/full", path("stderr")), "/dev/null", path("stderr"));
+    EXPECT_EQ(run.status, 1) << words[0];
+    EXPECT_NE(run.err.find("zorvtool: cannot write the output: No space left on device\n"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("600/600"), std::string::npos) << run.err;
+  }
+}
+
 // An output that takes nothing is one message with its reason, whatever find
 // had to write when it failed.
 TEST_F(BatchCommands, FindNamesWhyItsOutputFailed) {
