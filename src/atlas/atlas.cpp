@@ -364,12 +364,13 @@ bool merge_atlases(const std::string& out, const std::vector<std::string>& input
     return false;
   }
   Atlas merged;
+  std::string failed_file = out;  // the one a failure names: the output, unless an input is at fault
   bool ok = merged.open(hidden, true, error);
-  for (size_t i = 0; ok && i < inputs.size(); ++i)
-    if (!merge_one(merged, inputs[i], report, error)) {
-      error = inputs[i] + ": " + error;
-      ok = false;
-    }
+  for (size_t i = 0; ok && i < inputs.size(); ++i) {
+    ok = merge_one(merged, inputs[i], report, error);
+    // The inputs are only read: a full disk is the output's.
+    if (!ok && error != sqlite3_errstr(SQLITE_FULL)) failed_file = inputs[i];
+  }
   ok = ok && merged.join_done_ranges(error);
   if (ok) {
     report.rows = merged.row_count(error);
@@ -377,6 +378,7 @@ bool merge_atlases(const std::string& out, const std::vector<std::string>& input
     for (const std::string& key : report.settings) report.gaps.push_back(gaps_between(merged.done_ranges(key, error)));
     ok = error.empty();
   }
+  if (!ok) error = failed_file + (failed_file == out ? ": cannot write: " : ": ") + error;
   merged.database().close();
   if (ok && std::rename(hidden.c_str(), out.c_str()) != 0) {
     error = out + ": cannot write: " + std::strerror(errno);

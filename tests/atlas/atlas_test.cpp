@@ -343,4 +343,26 @@ TEST_F(AtlasCommands, AMergeHandsItsHiddenFileAndItsJournalToTheInterruptHandler
             std::set<std::string>(names_made.begin(), names_made.end()));
 }
 
+// A merge that the disk cannot hold names its output, not the input it was
+// reading, and leaves nothing there.
+TEST_F(AtlasCommands, AFullDiskIsTheMergesOutputsFault) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a tmpfs";
+  ASSERT_EQ(tool({"atlas", "add", path("a.db"), "1-60", "-q"}).status, 0);
+  // Too small for the new atlas's tables, and for its rows.
+  for (const std::string size : {"20k", "44k"}) {
+    const std::string small = path("small-" + size);
+    ASSERT_EQ(mkdir(small.c_str(), 0755), 0);
+    if (std::system(("mount -t tmpfs -o size=" + size + " tmpfs '" + small + "' 2>/dev/null").c_str()) != 0)
+      GTEST_SKIP() << "cannot mount a tmpfs here";
+    struct Unmount {
+      std::string point;
+      ~Unmount() { std::system(("umount '" + point + "'").c_str()); }
+    } unmount{small};
+    const ToolRun merge = tool({"atlas", "merge", small + "/m.db", path("a.db")});
+    EXPECT_EQ(merge.status, 1) << size;
+    EXPECT_EQ(merge.err, "zorvtool: " + small + "/m.db: cannot write: database or disk is full\n") << size;
+    EXPECT_EQ(std::system(("test -z \"$(ls -A '" + small + "')\"").c_str()), 0) << size << ": left on the disk";
+  }
+}
+
 }  // namespace
