@@ -20,7 +20,7 @@ struct SeedRange {
 };
 
 // The seeds of a list in the order written; a range is not expanded, so
-// "0-4294967295" costs no memory.
+// "-2147483648-2147483647", every seed, costs no memory.
 class SeedList {
  public:
   void add(SeedRange range);

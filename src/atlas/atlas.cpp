@@ -71,6 +71,8 @@ bool file_is_empty_or_missing(const std::string& path) {
   return stat(path.c_str(), &info) != 0 ? errno == ENOENT : info.st_size == 0;
 }
 
+std::string journal_of(const std::string& database) { return database + "-journal"; }
+
 // The hidden file a merge is built in, beside its target.
 std::string hidden_name_beside(const std::string& target) {
   const size_t slash = target.rfind('/');
@@ -86,15 +88,25 @@ std::string hidden_name_beside(const std::string& target) {
   fchmod(fd, 0666 & ~mask);
   close(fd);
   const std::string name = pattern.data();
-  if (zorv_temporary_name_made) zorv_temporary_name_made(name.c_str());
+  if (zorv_temporary_name_made) {
+    zorv_temporary_name_made(name.c_str());
+    // SQLite's rollback journal beside it, so that an interrupt removes it too.
+    zorv_temporary_name_made(journal_of(name).c_str());
+  }
   return name;
+}
+
+// The hidden file's names are no longer the interrupt handler's to remove.
+void hidden_name_gone(const std::string& name) {
+  if (!zorv_temporary_name_gone) return;
+  zorv_temporary_name_gone(name.c_str());
+  zorv_temporary_name_gone(journal_of(name).c_str());
 }
 
 void forget_hidden(const std::string& name) {
   unlink(name.c_str());
-  std::string journal = name + "-journal";
-  unlink(journal.c_str());
-  if (zorv_temporary_name_gone) zorv_temporary_name_gone(name.c_str());
+  unlink(journal_of(name).c_str());
+  hidden_name_gone(name);
 }
 
 std::string quoted_sql(const std::string& text) {
@@ -304,7 +316,7 @@ std::int64_t count_of(Database& db, const std::string& sql, std::string& error) 
 
 bool merge_one(Atlas& merged, const std::string& input, MergeReport& report, std::string& error) {
   Database& db = merged.database();
-  if (!db.run("ATTACH DATABASE " + quoted_sql(input) + " AS source", error)) return false;
+  if (!db.attach(input, "source", error)) return false;
   bool ok = db.run("BEGIN", error);
   if (ok) {
     const std::string disagreement = first_disagreement(db, error);
@@ -352,12 +364,13 @@ bool merge_atlases(const std::string& out, const std::vector<std::string>& input
     return false;
   }
   Atlas merged;
+  std::string failed_file = out;  // the one a failure names: the output, unless an input is at fault
   bool ok = merged.open(hidden, true, error);
-  for (size_t i = 0; ok && i < inputs.size(); ++i)
-    if (!merge_one(merged, inputs[i], report, error)) {
-      error = inputs[i] + ": " + error;
-      ok = false;
-    }
+  for (size_t i = 0; ok && i < inputs.size(); ++i) {
+    ok = merge_one(merged, inputs[i], report, error);
+    // The inputs are only read: a full disk is the output's.
+    if (!ok && error != sqlite3_errstr(SQLITE_FULL)) failed_file = inputs[i];
+  }
   ok = ok && merged.join_done_ranges(error);
   if (ok) {
     report.rows = merged.row_count(error);
@@ -365,13 +378,14 @@ bool merge_atlases(const std::string& out, const std::vector<std::string>& input
     for (const std::string& key : report.settings) report.gaps.push_back(gaps_between(merged.done_ranges(key, error)));
     ok = error.empty();
   }
+  if (!ok) error = failed_file + (failed_file == out ? ": cannot write: " : ": ") + error;
   merged.database().close();
   if (ok && std::rename(hidden.c_str(), out.c_str()) != 0) {
     error = out + ": cannot write: " + std::strerror(errno);
     ok = false;
   }
   if (ok) {
-    if (zorv_temporary_name_gone) zorv_temporary_name_gone(hidden.c_str());
+    hidden_name_gone(hidden);
   } else {
     forget_hidden(hidden);
   }

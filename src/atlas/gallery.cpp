@@ -89,20 +89,23 @@ bool gallery_sections(Atlas& atlas, int count, std::vector<GallerySection>& sect
       "ORDER BY fort_side, relief, sea, tree_density, no_fort");
   while (combinations.step()) {
     GallerySection section;
-    const bool read = !set_setting(section.settings, "fort", combinations.text(0)) &&
-                      !set_setting(section.settings, "relief", combinations.text(1)) &&
-                      !set_setting(section.settings, "sea", combinations.text(2)) &&
-                      !set_setting(section.settings, "trees", combinations.text(3));
-    if (!read) {
+    // The numbers as stored: their text has only 15 digits, which may name another double.
+    section.settings.relief = combinations.real(1);
+    section.settings.sea = static_cast<int>(combinations.integer(2));
+    section.settings.trees = combinations.real(3);
+    section.settings.no_fort = combinations.integer(4) != 0;
+    if (set_setting(section.settings, "fort", combinations.text(0)) || check_options(section.settings)) {
       error = "a row has settings this zorvtool does not know";
       return false;
     }
-    section.settings.no_fort = combinations.integer(4) != 0;
     for (const GalleryCategory& category : gallery_categories()) {
       Statement best = db.prepare(std::string("SELECT seed, ") + category.shown +
                                   " FROM survey_rows WHERE fort_side = ? AND relief = ? AND sea = ? AND "
                                   "tree_density = ? AND no_fort = ? ORDER BY " + category.order + " LIMIT ?");
-      for (int column = 0; column < 4; ++column) best.bind(column + 1, combinations.text(column));
+      best.bind(1, combinations.text(0));
+      best.bind(2, section.settings.relief);
+      best.bind(3, std::int64_t{section.settings.sea});
+      best.bind(4, section.settings.trees);
       best.bind(5, combinations.integer(4));
       best.bind(6, std::int64_t{count});
       std::vector<GalleryEntry> entries;

@@ -2,12 +2,22 @@
 
 namespace zorv {
 
+namespace {
+
+// SQLite here reads a name starting with "file:" as a URI ("file:a.db?mode=memory"
+// would write nothing): such a relative name is made a plain path to the same file.
+std::string file_name_as_given(const std::string& path) {
+  return path.rfind("file:", 0) == 0 ? "./" + path : path;
+}
+
+}  // namespace
+
 Database::~Database() { close(); }
 
 bool Database::open(const std::string& path, bool create, std::string& error) {
   close();
   const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-  if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(file_name_as_given(path).c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     error = db_ ? sqlite3_errmsg(db_) : "out of memory";
     close();
     return false;
@@ -30,6 +40,14 @@ bool Database::run(const std::string& sql, std::string& error) {
   return false;
 }
 
+bool Database::attach(const std::string& path, const std::string& schema, std::string& error) {
+  Statement attach(db_, "ATTACH DATABASE ? AS " + schema);
+  attach.bind(1, file_name_as_given(path));
+  attach.step();
+  error = attach.error();
+  return error.empty();
+}
+
 Statement Database::prepare(const std::string& sql) { return Statement(db_, sql); }
 
 std::string Database::last_error() const { return db_ ? sqlite3_errmsg(db_) : "no database"; }
@@ -50,6 +68,8 @@ void Statement::bind(int index, const std::string& text) {
 }
 
 void Statement::bind(int index, std::int64_t value) { sqlite3_bind_int64(statement_, index, value); }
+
+void Statement::bind(int index, double value) { sqlite3_bind_double(statement_, index, value); }
 
 bool Statement::step() {
   if (!statement_) return false;

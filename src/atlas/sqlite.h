@@ -22,6 +22,8 @@ class Database {
   // Opens (create: or makes) the file; false with the reason in error.
   bool open(const std::string& path, bool create, std::string& error);
   void close();
+  // Opens another database file under the name schema, as ATTACH does.
+  bool attach(const std::string& path, const std::string& schema, std::string& error);
   // Runs statements that return no rows; false with the reason in error.
   bool run(const std::string& sql, std::string& error);
   // A statement; its error() tells whether preparing it failed.
@@ -44,6 +46,7 @@ class Statement {
   // Parameters count from 1.
   void bind(int index, const std::string& text);
   void bind(int index, std::int64_t value);
+  void bind(int index, double value);
   // True while a row is there to read; false at the end or on a failure
   // (then error() says which).
   bool step();

@@ -19,7 +19,7 @@ namespace zorv {
 // A batch told no job count starts a job thread per CPU this process may use
 // and lets as many work at once as the load leaves CPUs free, read again
 // before each piece of work; OMP_NUM_THREADS, when it holds a count, fixes the
-// count instead (as it fixes the generator's threads).
+// count instead (as it fixes the generator's threads), at most MOST_BATCH_JOBS.
 struct DefaultJobs {
   int threads;
   bool follow_load;

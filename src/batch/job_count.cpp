@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 
 #include "batch/batch.h"
@@ -6,7 +7,9 @@
 namespace zorv {
 
 DefaultJobs default_jobs() {
-  if (const int asked = asked_thread_count()) return {asked, false};
+  // The same bound as --jobs: each job holds a map, so a count meant for
+  // threads (up to a million) must not become as many maps at once.
+  if (const int asked = asked_thread_count()) return {std::min(asked, MOST_BATCH_JOBS), false};
   return {allowed_cpu_count(), true};
 }
 

@@ -1,5 +1,7 @@
 #include "batch/map_files.h"
 
+#include <sys/stat.h>
+
 #include <memory>
 
 #include "export/export.h"
@@ -26,7 +28,20 @@ std::string seed_file_name(const std::string& pattern, std::int32_t seed) {
 
 bool names_each_seed(const std::string& pattern) { return pattern.find(SEED_FIELD) != std::string::npos; }
 
+namespace {
+
+// Only a plain file can hold what an earlier run wrote; a pipe or a device
+// (a map written through) is not read, which could wait for ever or take
+// another reader's bytes.
+bool is_plain_file(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
 bool holds_complete_map(const std::string& path) {
+  if (!is_plain_file(path)) return false;
   std::vector<uint8_t> bytes;
   std::string error;
   bool too_large = false;
@@ -41,6 +56,7 @@ namespace {
 
 // True if the file holds exactly these bytes (read up to one byte more).
 bool holds_bytes(const std::string& path, const std::vector<uint8_t>& expected) {
+  if (!is_plain_file(path)) return false;
   std::vector<uint8_t> bytes;
   std::string error;
   bool too_large = false;

@@ -12,7 +12,8 @@ namespace zorv {
 std::string seed_file_name(const std::string& pattern, std::int32_t seed);
 bool names_each_seed(const std::string& pattern);
 
-// True if path holds a whole, well-formed 512 x 512 map (decoded to check).
+// True if path is a plain file (or a link to one) holding a whole, well-formed
+// 512 x 512 map (decoded to check).
 bool holds_complete_map(const std::string& path);
 
 struct MapFileSettings {

@@ -48,7 +48,7 @@ class BatchState {
     if (batch_stop_requested()) return false;
     std::unique_lock lock(mutex_);
     for (;;) {
-      if (output_reader_gone_ || limit_reached_.load()) return false;
+      if (output_lost_ || limit_reached_.load()) return false;
       if (!given_back_.empty()) {
         index = given_back_.back();
         given_back_.pop_back();
@@ -202,9 +202,9 @@ class BatchState {
     summary_.limit_reached = limit_reached_.load();
     summary_.stopped =
         !summary_.limit_reached && batch_stop_requested() && summary_.done + summary_.failed < summary_.total;
-    // Seeds no job could take count as failed, unless the limit or a reader
-    // that went away left them.
-    if (!summary_.stopped && !summary_.limit_reached && !output_reader_gone_)
+    // Seeds no job could take count as failed, unless the limit or a failed
+    // output left them.
+    if (!summary_.stopped && !summary_.limit_reached && !output_lost_)
       summary_.failed = summary_.total - summary_.done;
     if (jobs_running_at_end_ < jobs_asked_)
       progress_.message("zorvtool: warning: out of memory: " + std::to_string(jobs_running_at_end_) + " of " +
@@ -228,25 +228,28 @@ class BatchState {
       if (!settings_.output) continue;
       errno = 0;
       if (std::fwrite(it->second.data(), 1, it->second.size(), settings_.output) != it->second.size()) output_failed();
-      // Each output as soon as its turn comes, for a reader waiting on a pipe.
-      if (settings_.output_limit || settings_.outputs_unit) std::fflush(settings_.output);
+      // Each output as soon as its turn comes, for a reader waiting on a pipe;
+      // the flush is where a reader that has gone shows.
+      else if ((settings_.output_limit || settings_.outputs_unit) && std::fflush(settings_.output) != 0)
+        output_failed();
     }
   }
 
   // The first reason is kept: the stream reports later failures without one.
-  // Once the output's reader has gone (EPIPE) no more work is started.
+  // Once the output has failed (its reader gone, a full disk) no more work is
+  // started: no later row could be written.
   void output_failed() {
     const int error = errno ? errno : EIO;
     if (!summary_.output_failed) summary_.output_error = error;
     summary_.output_failed = true;
-    if (error == EPIPE) output_reader_gone_ = true;
+    output_lost_ = true;
   }
 
   const SeedList& seeds_;
   const BatchSettings& settings_;
   const std::uint64_t total_;
   std::uint64_t next_ = 0;
-  bool output_reader_gone_ = false;  // under mutex_, as the outputs are written
+  bool output_lost_ = false;  // under mutex_, as the outputs are written
   std::atomic<bool> limit_reached_{false};
   std::mutex mutex_;
   std::mutex making_workers_;

@@ -100,7 +100,8 @@ std::unique_ptr<Map> decode(const py::buffer& source) {
   return map;
 }
 
-void checked_coordinate(const char* name, int value, int size) {
+// Taken as long long, so that a large coordinate is an IndexError too, not a mismatch of types.
+void checked_coordinate(const char* name, long long value, int size) {
   if (value < 0 || value >= size)
     throw py::index_error(std::string(name) + " must be from 0 to " + std::to_string(size - 1) + ", not " +
                           std::to_string(value));
@@ -123,12 +124,13 @@ void define_map(py::module_& module) {
            "not the bare ground.")
       .def(
           "colour",
-          [](const Map& map, int x, int y, int z) -> std::optional<std::uint32_t> {
+          [](const Map& map, long long x, long long y, long long z) -> std::optional<std::uint32_t> {
             checked_coordinate("x", x, MAP_SIZE_X);
             checked_coordinate("y", y, MAP_SIZE_Y);
             checked_coordinate("z", z, MAP_HEIGHT);
-            if (!map.solid(x, y, z)) return std::nullopt;
-            return map.colour(x, y, z) & 0xffffffu;
+            const int column_x = static_cast<int>(x), column_y = static_cast<int>(y), voxel_z = static_cast<int>(z);
+            if (!map.solid(column_x, column_y, voxel_z)) return std::nullopt;
+            return map.colour(column_x, column_y, voxel_z) & 0xffffffu;
           },
           py::arg("x"), py::arg("y"), py::arg("z"),
           "The colour of voxel (x, y, z) as 0xRRGGBB, or None where it is air. IndexError for a\n"

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <limits>
@@ -78,7 +79,9 @@ int run_find(FindArguments& arguments) {
   const std::optional<SurveyCondition> condition = SurveyCondition::parse(arguments.where, error);
   if (!condition) return report_usage_error("find", "--where: " + error);
   if (!arguments.json) std::fputs(survey_csv_header().c_str(), stdout);
-  std::fflush(stdout);
+  // Out before the first match, which may be long in coming; an output that
+  // cannot take it is not worth the search.
+  if (!standard_output_written()) return EXIT_BAD_FILE;
   BatchSettings batch;
   batch.command = "find";
   batch.unit = "seeds";
@@ -90,9 +93,11 @@ int run_find(FindArguments& arguments) {
   stop_batches_on_interrupt(MOST_BATCH_JOBS);
   const BatchSummary summary =
       run_batch(seeds, batch, [&arguments, &condition] { return find_worker(arguments, *condition); });
+  if (summary.output_error == EPIPE) stop_for_gone_reader();
   const std::string closing = batch_summary_text(summary, batch.unit);
   if (!closing.empty()) std::fprintf(stderr, "zorvtool: %s\n", closing.c_str());
-  if (!standard_output_written()) return EXIT_BAD_FILE;
+  // A failed write of the batch's output is reported in its closing line.
+  if (!summary.output_failed && !standard_output_written()) return EXIT_BAD_FILE;
   if (summary.stopped) return EXIT_INTERRUPTED;
   return summary.ok() ? 0 : EXIT_BAD_FILE;
 }

@@ -8,12 +8,19 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <set>
 #include <sstream>
 #include <thread>
 
 #include "atlas/atlas.h"
 #include "atlas/gallery.h"
 #include "support/test_support.h"
+
+// The names the library hands to the interrupt handler (the executables'
+// handler removes them when a signal ends the program), recorded here.
+std::vector<std::string> names_made, names_gone;
+extern "C" void zorv_temporary_name_made(const char* path) { names_made.push_back(path); }
+extern "C" void zorv_temporary_name_gone(const char* path) { names_gone.push_back(path); }
 
 namespace {
 
@@ -273,6 +280,88 @@ TEST_F(AtlasCommands, GalleryShowsEachCategorysBestInOrder) {
       EXPECT_NE(html.find("href=\"https://maps.example/?x?seed=" + seed + "&amp;fort=north\"", at), std::string::npos);
       EXPECT_EQ(read_text(path("site/thumbs/" + seed + "-fortnorth.png")).substr(1, 3), "PNG") << seed;
     }
+  }
+}
+
+// Settings whose numbers SQLite prints with fewer digits than they need still
+// find their rows: every card is there, linked with the settings as given.
+TEST_F(AtlasCommands, GalleryFindsRowsOfSettingsOfManyDigits) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--relief", "0.3333333333333333"}, "relief=0.3333333333333333"},
+      {{"--trees", "2.0000000000000004"}, "trees=2.0000000000000004"},
+  };
+  for (const auto& [settings, query] : cases) {
+    const std::string atlas = path(query + ".db"), site = path(query);
+    std::vector<std::string> add{"atlas", "add", atlas, "1-2", "-q"};
+    add.insert(add.end(), settings.begin(), settings.end());
+    ASSERT_EQ(tool(add).status, 0) << query;
+    const ToolRun run = tool({"atlas", "gallery", atlas, "-o", site, "--count", "1", "-q"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string html = read_text(site + "/index.html");
+    size_t cards = 0;
+    for (size_t at = html.find("class=\"card\""); at != std::string::npos; at = html.find("class=\"card\"", at + 1))
+      ++cards;
+    EXPECT_EQ(cards, gallery_categories().size()) << query;
+    EXPECT_NE(html.find("&amp;" + query + "\""), std::string::npos) << query;
+  }
+}
+
+// A relative name that looks like an SQLite URI is a file of that name, as any
+// other name is: nothing is kept in memory only, nor written elsewhere.
+TEST_F(AtlasCommands, NamesThatLookLikeUrisAreFiles) {
+  const std::string names[] = {"file:a.db?mode=memory", "file:b.db", "file:c.db?vfs=nothing"};
+  char* const before = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+  for (const std::string& name : names) {
+    const ToolRun add = tool({"atlas", "add", name, "1-2", "-q"});
+    EXPECT_EQ(add.status, 0) << name << ": " << add.err;
+    const ToolRun merge = tool({"atlas", "merge", "file:merged.db", name});
+    EXPECT_EQ(merge.status, 0) << name << ": " << merge.err;
+    const ToolRun status = tool({"atlas", "status", "file:merged.db"});
+    EXPECT_EQ(status.out.rfind("file:merged.db: 2 rows", 0), 0u) << name << ": " << status.out << status.err;
+  }
+  ASSERT_EQ(chdir(before), 0);
+  std::free(before);
+  for (const std::string& name : names) EXPECT_EQ(access(path(name).c_str(), F_OK), 0) << name;
+  EXPECT_NE(access(path("a.db").c_str(), F_OK), 0);
+  EXPECT_NE(access(path("b.db").c_str(), F_OK), 0);
+}
+
+// A merge builds its atlas in a hidden file whose SQLite journal comes and goes
+// beside it: an interrupt must be able to remove both, and once the merge is
+// over neither is the handler's any more.
+TEST_F(AtlasCommands, AMergeHandsItsHiddenFileAndItsJournalToTheInterruptHandler) {
+  ASSERT_EQ(tool({"atlas", "add", path("a.db"), "1-3", "-q"}).status, 0);
+  names_made.clear();
+  names_gone.clear();
+  MergeReport report;
+  std::string error;
+  ASSERT_TRUE(merge_atlases(path("m.db"), {path("a.db"), path("a.db")}, false, report, error)) << error;
+  ASSERT_EQ(names_made.size(), 2u);
+  EXPECT_EQ(names_made[1], names_made[0] + "-journal");
+  EXPECT_EQ(std::set<std::string>(names_gone.begin(), names_gone.end()),
+            std::set<std::string>(names_made.begin(), names_made.end()));
+}
+
+// A merge that the disk cannot hold names its output, not the input it was
+// reading, and leaves nothing there.
+TEST_F(AtlasCommands, AFullDiskIsTheMergesOutputsFault) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a tmpfs";
+  ASSERT_EQ(tool({"atlas", "add", path("a.db"), "1-60", "-q"}).status, 0);
+  // Too small for the new atlas's tables, and for its rows.
+  for (const std::string size : {"20k", "44k"}) {
+    const std::string small = path("small-" + size);
+    ASSERT_EQ(mkdir(small.c_str(), 0755), 0);
+    if (std::system(("mount -t tmpfs -o size=" + size + " tmpfs '" + small + "' 2>/dev/null").c_str()) != 0)
+      GTEST_SKIP() << "cannot mount a tmpfs here";
+    struct Unmount {
+      std::string point;
+      ~Unmount() { std::system(("umount '" + point + "'").c_str()); }
+    } unmount{small};
+    const ToolRun merge = tool({"atlas", "merge", small + "/m.db", path("a.db")});
+    EXPECT_EQ(merge.status, 1) << size;
+    EXPECT_EQ(merge.err, "zorvtool: " + small + "/m.db: cannot write: database or disk is full\n") << size;
+    EXPECT_EQ(std::system(("test -z \"$(ls -A '" + small + "')\"").c_str()), 0) << size << ": left on the disk";
   }
 }
 

@@ -6,6 +6,7 @@
 #include <png.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -234,6 +235,41 @@ TEST_F(BatchCommands, TheSpaceCheckCountsTheMapsToWrite) {
   EXPECT_NE(unchecked.err.find("No space left on device"), std::string::npos) << unchecked.err;
 }
 
+// A target that is a pipe is never read to see whether it holds a map (that
+// would wait for a writer for ever): the map, or its .txt, goes through it.
+TEST_F(BatchCommands, SkipExistingWritesThroughAPipeWithoutReadingIt) {
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"16.vxl", {}},
+      {"16.txt", {"--txt"}},
+  };
+  for (const auto& [pipe_name, options] : cases) {
+    const std::string maps = path(pipe_name + "-maps");
+    ASSERT_EQ(mkdir(maps.c_str(), 0755), 0);
+    if (pipe_name == "16.txt") {
+      ASSERT_EQ(tool({"generate", "16", "-o", maps + "/{seed}.vxl", "-q"}).status, 0);
+    }
+    ASSERT_EQ(mkfifo((maps + "/" + pipe_name).c_str(), 0644), 0);
+    std::vector<std::string> words{"generate", "16", "-o", maps + "/{seed}.vxl", "--skip-existing", "-q"};
+    words.insert(words.end(), options.begin(), options.end());
+    const pid_t pid = start(ZORVTOOL_PATH, words);
+    const int pipe_end = open_fifo_when_written(maps + "/" + pipe_name, pid);
+    if (pipe_end < 0) kill(pid, SIGKILL);
+    std::vector<uint8_t> through_pipe;
+    uint8_t buffer[1 << 16];
+    for (ssize_t got; pipe_end >= 0 && (got = read(pipe_end, buffer, sizeof buffer)) > 0;)
+      through_pipe.insert(through_pipe.end(), buffer, buffer + got);
+    if (pipe_end >= 0) close(pipe_end);
+    const ToolRun run = finish(pid);
+    ASSERT_GE(pipe_end, 0) << pipe_name << ": zorvtool never wrote into the pipe";
+    EXPECT_EQ(run.status, 0) << run.err;
+    if (pipe_name == "16.vxl") {
+      EXPECT_EQ(sha256_of_bytes(through_pipe.data(), through_pipe.size()), golden(16).sha256);
+    } else {
+      EXPECT_NE(std::string(through_pipe.begin(), through_pipe.end()).find("from seed 16"), std::string::npos);
+    }
+  }
+}
+
 // The second map's target is a pipe: once zorvtool opens it, it is in the
 // middle of that map, which is when the signal comes.
 TEST_F(BatchCommands, InterruptedGenerateLeavesWholeMapsAndNoTemporaryFile) {
@@ -381,13 +417,15 @@ TEST_F(BatchCommands, UsageErrors) {
       {{"generate", "1-2", "-o", "zorv-{seed}.png"}, "zorvtool: zorv-{seed}.png: a map is a VXL file, not .png"},
       {{"generate", "1", "-o", "zorv.glb"}, "zorvtool: zorv.glb: a map is a VXL file, not .glb"},
       {{"find", "1-5"}, "zorvtool: --where is required"},
+      // Not read as no limit.
       {{"find", "1-5", "--where", "seed > 0", "--limit", "-1"},
        "zorvtool: --limit: must be a whole number from 1 to 18446744073709551615, not '-1'"},
       {{"find", "1-5", "--where", "seed > 0", "--limit", "18446744073709551616"},
        "zorvtool: --limit: must be a whole number from 1 to 18446744073709551615, not '18446744073709551616'"},
       {{"find", "1-5", "--where", "watr > 1"}, "zorvtool: --where: unknown column 'watr' (the columns: seed,"},
       {{"find", "1-5", "--where", "trees >"}, "zorvtool: --where: 'trees' compares with a number, not the end"},
-      {{"find", "1-5", "--where", "trees > 1", "--limit", "0"}, "zorvtool: --limit: "},
+      {{"find", "1-5", "--where", "trees > 1", "--limit", "0"}, "zorvtool: --limit: must be a whole number from 1"},
+      {{"find", "1-5", "--where", "trees > 1", "--limit", "+2"}, "zorvtool: --limit: must be a whole number from 1"},
       {{"find", "1-5", "--where", "trees > 1", "--relief", "1,2"}, "zorvtool: --relief takes one value here"},
   };
   for (const Case& c : cases) {
@@ -639,6 +677,70 @@ TEST_F(BatchCommands, FindPrintsTheSurveysMatchingRows) {
   EXPECT_EQ(limited_rows[1].at("seed"), first_two[1]);
   const ToolRun json = tool({"find", "7", "--where", "seed == 7", "--json", "--relief", "1.5", "-q"});
   EXPECT_EQ(json.out, tool({"survey", "7", "--json", "--relief", "1.5", "-q"}).out);
+}
+
+// A reader that stops reading (head) stops the search at once: find flushes
+// each row, and a flush that fails ends the run with SIGPIPE's status rather
+// than surveying the rest of the list on every core.
+TEST_F(BatchCommands, FindStopsOnceItsReaderHasGone) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+  posix_spawn_file_actions_addclose(&actions, ends[0]);
+  posix_spawn_file_actions_addclose(&actions, ends[1]);
+  posix_spawn_file_actions_addopen(&actions, 2, path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> words{ZORVTOOL_PATH, "find", "1-600", "--where", "trees > 0", "--jobs", "2"};
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, ZORVTOOL_PATH, &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(ends[1]);
+  std::string first_line;
+  for (char c = 0; c != '\n' && read(ends[0], &c, 1) == 1;) first_line += c;  // the header, as head -1 reads it
+  close(ends[0]);
+  EXPECT_EQ(wait_for_status(pid), 141);
+  EXPECT_EQ(first_line.rfind("seed,fort_side,", 0), 0u) << first_line;
+  const std::string err = read_text(path("stderr"));
+  EXPECT_EQ(err.find("600/600"), std::string::npos) << err;
+  EXPECT_EQ(err.find("cannot write"), std::string::npos) << err;
+}
+
+// Once the output fails no later row can be written, so no more seeds are
+// surveyed: a full disk ends a long list at once, not at its end.
+TEST_F(BatchCommands, AFailedOutputStopsTheBatch) {
+  const std::vector<std::string> cases[] = {
+      {"survey", "1-600", "--jobs", "2"},
+      {"find", "1-600", "--where", "trees > 0", "--json", "--jobs", "2"},
+  };
+  for (const std::vector<std::string>& words : cases) {
+    const ToolRun run =
+        finish_capturing(spawn_capturing(ZORVTOOL_PATH, words, "/dev/full", path("stderr")), "/dev/null", path("stderr"));
+    EXPECT_EQ(run.status, 1) << words[0];
+    EXPECT_NE(run.err.find("zorvtool: cannot write the output: No space left on device\n"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("600/600"), std::string::npos) << run.err;
+  }
+}
+
+// An output that takes nothing is one message with its reason, whatever find
+// had to write when it failed.
+TEST_F(BatchCommands, FindNamesWhyItsOutputFailed) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"find", "1-3", "--where", "trees > 0", "-q"}, "zorvtool: standard output: No space left on device\n"},
+      {{"find", "1-3", "--where", "trees < 0", "-q"}, "zorvtool: standard output: No space left on device\n"},
+      {{"find", "1-3", "--where", "trees > 0", "-q", "--json"},
+       "zorvtool: cannot write the output: No space left on device\n"},
+  };
+  for (const auto& [words, err] : cases) {
+    const ToolRun run = finish_capturing(spawn_capturing(ZORVTOOL_PATH, words, "/dev/full", path("stderr")),
+                                         "/dev/null", path("stderr"));
+    EXPECT_EQ(run.status, 1) << words[3];
+    EXPECT_EQ(run.err, err) << words[3];
+  }
 }
 
 // A file's row: the columns a file can give, each from its surface; a file

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -95,6 +97,32 @@ TEST(RunBatch, WithoutLendingEveryPieceHasOneThread) {
   EXPECT_EQ(run.last_piece_threads, 1);
   EXPECT_EQ(run.first_piece_threads, 1);
   EXPECT_LE(run.most_threads_at_once, 4);
+}
+
+// OMP_NUM_THREADS fixes the job count, within the bounds --jobs has.
+TEST(RunBatch, OmpNumThreadsFixesTheJobsUpToTheMost) {
+  const struct {
+    const char* omp_num_threads;
+    int jobs;
+    bool follow_load;
+  } cases[] = {
+      {"3", 3, false},
+      {"1024", zorv::MOST_BATCH_JOBS, false},
+      {"100000", zorv::MOST_BATCH_JOBS, false},
+      {"7,2", 7, false},
+  };
+  const char* before = std::getenv("OMP_NUM_THREADS");
+  const std::string kept = before ? before : "";
+  for (const auto& c : cases) {
+    setenv("OMP_NUM_THREADS", c.omp_num_threads, 1);
+    const zorv::DefaultJobs jobs = zorv::default_jobs();
+    EXPECT_EQ(jobs.threads, c.jobs) << c.omp_num_threads;
+    EXPECT_EQ(jobs.follow_load, c.follow_load) << c.omp_num_threads;
+  }
+  if (before)
+    setenv("OMP_NUM_THREADS", kept.c_str(), 1);
+  else
+    unsetenv("OMP_NUM_THREADS");
 }
 
 TEST(RunBatch, OutsideABatchAPieceHasOneThread) { EXPECT_EQ(zorv::piece_threads().load(), 1); }

@@ -55,7 +55,7 @@ def test_colour_of_a_voxel(made):
         assert made.colour(x, y, int(heights[x, y])) == tops[x, y]
         assert made.colour(x, y, 63) is None
     assert made.colour(0, 0, 0) is not None  # the bottom layer is solid everywhere
-    for coordinates in [(-1, 0, 0), (512, 0, 0), (0, 512, 0), (0, 0, 64)]:
+    for coordinates in [(-1, 0, 0), (512, 0, 0), (0, 512, 0), (0, 0, 64), (2**40, 0, 0), (0, -2**40, 0)]:
         with pytest.raises(IndexError):
             made.colour(*coordinates)
 
@@ -130,6 +130,22 @@ def test_write_failures_are_os_errors_with_errno(made, tmp_path):
     with pytest.raises(ValueError):
         made.write("with\0nul")
     assert sorted(p.name for p in tmp_path.iterdir()) == []  # nothing half-written left behind
+
+
+@pytest.mark.parametrize("data", [5, "text", [65, 66], None], ids=["int", "str", "list", "None"])
+def test_write_file_refuses_data_that_is_not_bytes(data, tmp_path):
+    target = tmp_path / "data.bin"
+    with pytest.raises(TypeError, match=f"data must be bytes, bytearray or memoryview, not {type(data).__name__}"):
+        zorv.write_file(target, data)
+    assert not target.exists()
+
+
+@pytest.mark.parametrize("data", [b"abc", bytearray(b"abc"), memoryview(b"xaxbxc")[1::2],
+                                  numpy.frombuffer(b"abc", dtype=numpy.uint8)],
+                         ids=["bytes", "bytearray", "strided memoryview", "numpy"])
+def test_write_file_writes_bytes_like_data(data, tmp_path):
+    zorv.write_file(tmp_path / "data.bin", data)
+    assert (tmp_path / "data.bin").read_bytes() == b"abc"
 
 
 def test_arrays_are_fresh_copies(made):

@@ -94,6 +94,12 @@ def test_extensions_without_a_txt_are_a_usage_error(arguments, message, tmp_path
     assert list(tmp_path.iterdir()) == []
 
 
+@pytest.mark.parametrize("name", [None, 7, pathlib.Path("zorv-7")], ids=["None", "int", "Path"])
+def test_a_name_that_is_not_text_is_a_type_error_naming_its_type(name):
+    with pytest.raises(TypeError, match=f"name must be str, not {type(name).__name__}"):
+        zorv.server_txt(name, 7)
+
+
 def test_the_example_rotation_writes_each_rounds_map_and_txt(tmp_path):
     script = pathlib.Path(os.environ.get("ZORV_EXAMPLES", pathlib.Path(__file__).parents[2] / "examples"))
     result = subprocess.run([sys.executable, str(script / "server_rotation.py"), str(tmp_path), "2"],

@@ -180,6 +180,8 @@ def server_txt(name, seed=None, *, extensions=True, **settings) -> bytes:
       extensions = {'zorv': {...}} (zorvtool's --extensions).
     settings: the keywords fort, relief, sea, trees and no_fort of generate_vxl.
     """
+    if not isinstance(name, (str, bytes)):
+        raise TypeError(f"name must be str, not {type(name).__name__}")
     unknown = set(settings) - set(SETTINGS)
     if unknown:
         raise TypeError(f"server_txt() got an unexpected keyword argument {sorted(unknown)[0]!r}")
@@ -188,8 +190,14 @@ def server_txt(name, seed=None, *, extensions=True, **settings) -> bytes:
 
 
 def write_file(path, data) -> None:
-    """Writes data (bytes) to path as the tools write every file: a plain file
-    is replaced only once the whole of it is written, so a failure leaves the
-    old file, or none. OSError (with errno) on failure.
+    """Writes data (bytes, bytearray or memoryview) to path as the tools write
+    every file: a plain file is replaced only once the whole of it is written,
+    so a failure leaves the old file, or none. OSError (with errno) on failure,
+    TypeError for data that is not bytes-like.
     """
-    _zorv.write_file(path, bytes(data))
+    try:
+        view = memoryview(data)
+    except TypeError:
+        # bytes(data) would take an int as a count of zero bytes and a list as byte values.
+        raise TypeError(f"data must be bytes, bytearray or memoryview, not {type(data).__name__}") from None
+    _zorv.write_file(path, view.tobytes())
