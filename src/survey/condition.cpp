@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "zorv/layout.hpp"
+
 namespace zorv {
 
 namespace {
@@ -18,6 +20,21 @@ std::string excerpt(const std::string& text, size_t at) {
   std::string rest = text.substr(at, 24);
   if (at + 24 < text.size()) rest += "...";
   return "'" + rest + "'";
+}
+
+// Why `word` can be no value of the word column `name` (a word that no row
+// can hold would silently match nothing), or "" when it can be one.
+std::string impossible_word(const std::string& name, const std::string& word) {
+  if (name == "fort_side") {
+    for (const FortSide side : FORT_SIDES)
+      if (word == fort_side_name(side)) return "";
+    return "'fort_side' is east, west, north or south, not " + excerpt(word, 0);
+  }
+  if (name == "sha256") {
+    const bool hex = word.size() == 64 && word.find_first_not_of("0123456789abcdef") == std::string::npos;
+    return hex ? "" : "'sha256' is 64 lower-case hex digits, not " + excerpt(word, 0);
+  }
+  return "";
 }
 
 }  // namespace
@@ -156,7 +173,9 @@ class SurveyCondition::Parser {
     if (compare.column->kind == SurveyColumn::Kind::TEXT) {
       if (compare.op != Op::EQUAL && compare.op != Op::NOT_EQUAL)
         return fail("'" + name + "' is a word: compare it with == or != only");
-      return parse_word(compare.word, name);
+      if (!parse_word(compare.word, name)) return false;
+      const std::string impossible = impossible_word(name, compare.word);
+      return impossible.empty() || fail(impossible);
     }
     const char* start = text_.c_str() + at_;
     char* end = nullptr;

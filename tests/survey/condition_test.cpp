@@ -16,7 +16,7 @@ SurveyRow sample_row() {
   row.water_share = 0.125;
   row.run.plants.trees = 900;
   row.regions[0].ground_mean = 12.5;
-  row.sha256 = "00ff";
+  row.sha256 = "00ff000000000000000000000000000000000000000000000000000000000000";
   return row;
 }
 
@@ -46,8 +46,9 @@ TEST(SurveyCondition, ComparesColumnsAsTheRowPrintsThem) {
       {"narrow_hall == 0 and no_fort != 1", true},
       {"fort_side == north", true},
       {"fort_side != 'north'", false},
-      {"sha256 == \"00ff\"", true},
-      {"sha256 == 00ff", true},
+      {"sha256 == \"00ff000000000000000000000000000000000000000000000000000000000000\"", true},
+      {"sha256 == 00ff000000000000000000000000000000000000000000000000000000000000", true},
+      {"sha256 != 00ff111111111111111111111111111111111111111111111111111111111111", true},
       {"  ( ( blue_ground_mean >= 12.5 ) )  ", true},
   };
   const SurveyRow row = sample_row();
@@ -76,6 +77,11 @@ TEST(SurveyCondition, RefusesWhatItCannotReadNamingIt) {
       {"water_share > inf", "'water_share' compares with a number, not 'inf'"},
       {"fort_side < north", "'fort_side' is a word: compare it with == or != only"},
       {"sha256 == 'abc", "a quote after 'sha256' is not closed"},
+      // Words no row can hold: a typo would otherwise match nothing, silently.
+      {"fort_side == nort", "'fort_side' is east, west, north or south, not 'nort'"},
+      {"fort_side != East", "'fort_side' is east, west, north or south, not 'East'"},
+      {"sha256 == 00ff", "'sha256' is 64 lower-case hex digits, not '00ff'"},
+      {"sha256 == '00FF000000000000000000000000000000000000000000000000000000000000'", "'sha256' is 64 lower-case hex digits, not '00FF"},
       {"(trees > 1", "missing ')' at the end"},
       {"trees > 1)", "expected and, or or the end at ')'"},
       {"trees > 1 and", "expected a column name at the end"},
@@ -112,7 +118,7 @@ TEST(SurveyCondition, NeedsTheFurthestStageOfItsColumns) {
       {"not highest_solid > 30 and trees > 1", SurveyStage::solids},
       {"narrow_hall == 1 or trees > 1", SurveyStage::fort},
       {"fort_draws > 0", SurveyStage::fort},
-      {"trees > 1 and sha256 != x", SurveyStage::file},
+      {"trees > 1 and sha256 != aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", SurveyStage::file},
   };
   for (const StageCase& c : cases) {
     std::string error;
