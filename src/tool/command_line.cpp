@@ -191,6 +191,12 @@ int CommandLine::run(int argc, const char* const* argv) {
   } catch (const CLI::CallForVersion& version) {
     std::printf("%s\n", version.what());
     return standard_output_written() ? 0 : EXIT_BAD_FILE;
+  } catch (const CLI::RequiredError& error) {
+    // "check -odd.vxl": the unknown option explains the missing operand.
+    const CLI::App* command = innermost_parsed(app_);
+    const std::string unknown = command ? unplaced_words_message(command->remaining()) : "";
+    if (unknown.rfind("unknown option", 0) == 0) return usage_error(unknown, command);
+    return usage_error(plain_message(error), command);
   } catch (const CLI::ParseError& error) {
     return usage_error(plain_message(error), innermost_parsed(app_));
   }

@@ -136,6 +136,9 @@ const std::vector<UsageCase> USAGE = {
     {{"check", "--", "-odd.vxl"}, 1, "-odd.vxl: cannot read: No such file or directory", ""},
     {{"check", "--frob", "a.vxl"}, 2, "", "zorvtool: unknown option '--frob'"},
     {{"check", "--frob", "a.vxl"}, 2, "", "Try 'zorvtool check --help'."},
+    // Alone, the unknown option rather than the operand it took the place of.
+    {{"check", "-odd.vxl"}, 2, "", "zorvtool: unknown option '-odd.vxl'"},
+    {{"check"}, 2, "", "zorvtool: FILE is required"},
     {{"check", "-", "-"}, 2, "", "zorvtool: FILE: standard input (-) can be read only once"},
     {{"check", "--strict=yes", "a.vxl"}, 2, "", "zorvtool: --strict takes no value"},
     {{"info", "a.vxl", "b.vxl"}, 2, "", "zorvtool: unexpected operand 'b.vxl'"},
