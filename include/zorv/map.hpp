@@ -48,6 +48,8 @@ class Map {
   // made anew by generate_into, or destroyed.
   Map();
 
+  // The calls below take x from 0 to 511, y from 0 to 511 and z from 0 to 63,
+  // unchecked; only fill_column takes any coordinates.
   bool solid(int x, int y, int z) const { return (column(x, y).solid >> z) & 1; }
   // 0xXXRRGGBB: red, green and blue in the low three bytes; the high byte is
   // the file's fourth colour byte (not an opacity), 0x80 in every colour the
