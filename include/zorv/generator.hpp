@@ -14,7 +14,7 @@ namespace zorv {
 struct Options {
   // Paints the outlines of the two start regions (zorvgen's -d).
   bool start_regions = false;
-  // Worker threads for the per-column loops: 0 chooses from the cores this
+  // Worker threads for the per-column loops: 0 (or less) chooses from the cores this
   // process may use and that other work leaves free; 1 runs on the calling
   // thread only; N uses at most N. The map is the same for every count.
   int threads = 0;

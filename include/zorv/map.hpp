@@ -44,9 +44,12 @@ struct LargeBlocks {
 class Map {
  public:
   // Every voxel air with colour 0. Throws std::bad_alloc. Copies are deep; a
-  // moved-from map holds no voxels: it may only be assigned to or destroyed.
+  // moved-from map holds no voxels: it may only be assigned to, cleared,
+  // made anew by generate_into, or destroyed.
   Map();
 
+  // The calls below take x from 0 to 511, y from 0 to 511 and z from 0 to 63,
+  // unchecked; only fill_column takes any coordinates.
   bool solid(int x, int y, int z) const { return (column(x, y).solid >> z) & 1; }
   // 0xXXRRGGBB: red, green and blue in the low three bytes; the high byte is
   // the file's fourth colour byte (not an opacity), 0x80 in every colour the
@@ -87,7 +90,8 @@ class Map {
   // Same voxels: the same solid ones, and every voxel the same colour.
   bool operator==(const Map& other) const;
 
-  // Back to every voxel air with colour 0.
+  // Back to every voxel air with colour 0. A moved-from map gets its columns
+  // again, which may throw std::bad_alloc.
   void clear();
 
  private:

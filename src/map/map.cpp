@@ -54,7 +54,13 @@ bool Map::operator==(const Map& other) const {
 void Map::swap_columns(int x0, int y0, int x1, int y1) { std::swap(column(x0, y0), column(x1, y1)); }
 
 void Map::clear() {
-  std::fill(columns_.begin(), columns_.end(), Column{0, 0, 0, 0});
+  // A moved-from map has no columns: it gets them again, as a new map has.
+  if (columns_.size() != MAP_COLUMNS) {
+    columns_.assign(MAP_COLUMNS, Column{0, 0, 0, 0});
+    details_.reserve(EXPECTED_DETAILED_COLUMNS);
+  } else {
+    std::fill(columns_.begin(), columns_.end(), Column{0, 0, 0, 0});
+  }
   details_.clear();
 }
 

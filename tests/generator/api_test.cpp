@@ -59,6 +59,44 @@ TEST(Api, CopiesAreIndependentValues) {
   EXPECT_EQ(moved.colour(10, 10, 63), 0x80ffffffu);
 }
 
+// A map whose columns were moved away, as a batch leaves one after handing
+// its map on: generate_into makes it anew and clear() empties it again.
+struct MovedFrom {
+  const char* name;
+  void (*move_away)(zorv::Map& map, zorv::Map& elsewhere);
+};
+void PrintTo(const MovedFrom& c, std::ostream* os) { *os << c.name; }
+
+const MovedFrom moved_from_cases[] = {
+    {"move_constructed", [](zorv::Map& map, zorv::Map&) { zorv::Map taken(std::move(map)); }},
+    {"move_assigned", [](zorv::Map& map, zorv::Map& elsewhere) { elsewhere = std::move(map); }},
+    {"self_move_assigned", [](zorv::Map& map, zorv::Map&) {
+       zorv::Map& same = map;
+       map = std::move(same);
+     }},
+};
+
+class MovedFromMap : public testing::TestWithParam<MovedFrom> {};
+
+TEST_P(MovedFromMap, GenerateIntoMakesItAnew) {
+  zorv::Map map = zorv::generate(1), elsewhere;
+  GetParam().move_away(map, elsewhere);
+  ASSERT_FALSE(zorv::generate_into(map, 1));
+  EXPECT_EQ(sha256_of_map(map), reference_maps[0].sha256);
+}
+
+TEST_P(MovedFromMap, ClearMakesItEmpty) {
+  zorv::Map map = zorv::generate(1), elsewhere;
+  GetParam().move_away(map, elsewhere);
+  map.clear();
+  EXPECT_TRUE(map == zorv::Map());
+  map.fill_column(511, 511, 0, 63, 0x80ffffffu);
+  EXPECT_EQ(map.top_solid(511, 511), 63);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MovedFromMap, testing::ValuesIn(moved_from_cases),
+                         [](const testing::TestParamInfo<MovedFrom>& info) { return std::string(info.param.name); });
+
 TEST(Api, WriteVxlReportsTheReason) {
   TempDir dir;
   const zorv::Map map = zorv::generate(1);
