@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -165,6 +166,32 @@ TEST_F(AtlasCommands, AKilledTaskContinuesWhereItStopped) {
   ASSERT_EQ(more.status, 0) << more.err;
   EXPECT_NE(more.err.find("12 of 15 seeds done already"), std::string::npos) << more.err;
   expect_same_rows(atlas_rows(path("a.db"), "seed, relief"), survey_rows("1-15", {"--relief", "0.5,2"}));
+}
+
+// A task stopped by a signal in the middle of a transaction's seeds commits
+// the seeds it finished (and only those) before it ends, and its progress
+// counts seeds as they are surveyed, not a transaction at a time.
+TEST_F(AtlasCommands, AStoppedTaskKeepsTheSeedsItFinished) {
+  const pid_t pid = start({"atlas", "add", path("a.db"), "1-400", "--jobs", "1"});
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (read_text(path("stderr")).find("atlas add: ") == std::string::npos &&
+         std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  kill(pid, SIGTERM);
+  const ToolRun run = finish(pid);
+  ASSERT_EQ(run.status, 130) << run.err;
+  const size_t said = run.err.find("interrupted: ");
+  ASSERT_NE(said, std::string::npos) << run.err;
+  const int done = std::atoi(run.err.c_str() + said + std::strlen("interrupted: "));
+  ASSERT_GT(done, 0) << run.err;
+  ASSERT_LT(done, 400) << run.err;
+  const std::string finished = "1-" + std::to_string(done);
+  EXPECT_EQ(tool({"atlas", "status", path("a.db")}).out,
+            path("a.db") + ": " + std::to_string(done) + " rows, 1 combination of settings\n" +
+                "--fort east --relief 1 --sea 0 --trees 1: " + std::to_string(done) + " seeds done: " +
+                (done == 1 ? "1" : finished) +
+                "\n");
+  expect_same_rows(atlas_rows(path("a.db"), "seed"), survey_rows(finished));
 }
 
 TEST_F(AtlasCommands, MergeReportsOverlapsAndGapsAndRefusesDisagreements) {
