@@ -211,10 +211,12 @@ class BatchState {
     if (jobs_running_at_end_ < jobs_asked_)
       progress_.message("zorvtool: warning: out of memory: " + std::to_string(jobs_running_at_end_) + " of " +
                         std::to_string(jobs_asked_) + " jobs kept running");
-    // A closing message tells how the batch ended instead of a last progress line.
-    if (!settings_.progress) progress_.finish(summary_.failed == 0 && !summary_.stopped && summary_.skipped == 0);
     errno = 0;
     if (settings_.output && std::fflush(settings_.output) != 0) output_failed();
+    // A closing message tells how the batch ended instead of a last progress
+    // line (which would show a batch cut short by its output as finished).
+    if (!settings_.progress)
+      progress_.finish(summary_.failed == 0 && !summary_.stopped && summary_.skipped == 0 && !summary_.output_failed);
     return summary_;
   }
 

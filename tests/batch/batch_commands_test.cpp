@@ -723,6 +723,7 @@ TEST_F(BatchCommands, AFailedOutputStopsTheBatch) {
     EXPECT_NE(run.err.find("zorvtool: cannot write the output: No space left on device\n"), std::string::npos)
         << run.err;
     EXPECT_EQ(run.err.find("600/600"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(" in 0:"), std::string::npos) << "a closing progress line: " << run.err;
   }
 }
 
