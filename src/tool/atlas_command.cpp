@@ -278,8 +278,8 @@ bool make_folder(const std::string& path, std::string& error) {
   return false;
 }
 
-// The section's thumbnails, made and written in parallel; the number that failed.
-std::uint64_t write_thumbnails(const GallerySection& section, const std::string& site, const GalleryArguments& arguments) {
+// The section's thumbnails, made and written in parallel.
+BatchSummary write_thumbnails(const GallerySection& section, const std::string& site, const GalleryArguments& arguments) {
   std::vector<SeedRange> seeds;
   for (const std::vector<GalleryEntry>& entries : section.best)
     for (const GalleryEntry& entry : entries) seeds.push_back({entry.seed, entry.seed});
@@ -308,7 +308,7 @@ std::uint64_t write_thumbnails(const GallerySection& section, const std::string&
       return outcome;
     };
   });
-  return summary.total - summary.done;
+  return summary;
 }
 
 int run_gallery(const GalleryArguments& arguments) {
@@ -324,10 +324,16 @@ int run_gallery(const GalleryArguments& arguments) {
   if (!make_folder(site, error) || !make_folder(site + "/thumbs", error))
     return report_file_error(site, "cannot make the folder: " + error), EXIT_BAD_FILE;
   stop_batches_on_interrupt(MOST_BATCH_JOBS);
-  std::uint64_t failed = 0;
+  std::uint64_t failed = 0, written = 0;
   for (const GallerySection& section : sections) {
-    failed += write_thumbnails(section, site, arguments);
-    if (batch_stop_requested()) return EXIT_INTERRUPTED;
+    const BatchSummary summary = write_thumbnails(section, site, arguments);
+    failed += summary.total - summary.done;
+    written += summary.done;
+    if (batch_stop_requested()) {
+      std::fprintf(stderr, "zorvtool atlas gallery: interrupted: %llu thumbnails written, no %s/index.html\n",
+                   static_cast<unsigned long long>(written), site.c_str());
+      return EXIT_INTERRUPTED;
+    }
   }
   const size_t slash = arguments.atlas.rfind('/');
   const std::string name = slash == std::string::npos ? arguments.atlas : arguments.atlas.substr(slash + 1);

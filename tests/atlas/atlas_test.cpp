@@ -282,6 +282,29 @@ TEST_F(AtlasCommands, UsageErrors) {
   EXPECT_NE(access(path("a.db").c_str(), F_OK), 0) << "a usage error made the atlas";
 }
 
+// A gallery stopped while it writes its thumbnails says so and how far it
+// got, and leaves whole thumbnails and no index.html.
+TEST_F(AtlasCommands, AStoppedGallerySaysWhatItWrote) {
+  ASSERT_EQ(tool({"atlas", "add", path("a.db"), "1-40", "-q"}).status, 0);
+  const pid_t pid = start({"atlas", "gallery", path("a.db"), "-o", path("site"), "--count", "8", "--jobs", "1", "-q"});
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (access(path("site/thumbs").c_str(), F_OK) != 0 || names_in(path("site/thumbs")).empty()) {
+    if (std::chrono::steady_clock::now() > give_up) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  kill(pid, SIGTERM);
+  const ToolRun run = finish(pid);
+  ASSERT_EQ(run.status, 130) << run.err;
+  const size_t said = run.err.find("zorvtool atlas gallery: interrupted: ");
+  ASSERT_NE(said, std::string::npos) << run.err;
+  const size_t written = std::strtoul(run.err.c_str() + said + std::strlen("zorvtool atlas gallery: interrupted: "),
+                                      nullptr, 10);
+  const std::vector<std::string> thumbs = names_in(path("site/thumbs"));
+  EXPECT_EQ(thumbs.size(), written) << run.err;
+  for (const std::string& name : thumbs) EXPECT_NE(name.front(), '.') << "a hidden file left: " << name;
+  EXPECT_NE(access(path("site/index.html").c_str(), F_OK), 0);
+}
+
 // The gallery lists each category's best seeds in the database's order, with
 // a thumbnail each and a link to the page with the seed and its settings.
 TEST_F(AtlasCommands, GalleryShowsEachCategorysBestInOrder) {
