@@ -666,8 +666,10 @@ TEST_F(BatchCommands, FindPrintsTheSurveysMatchingRows) {
     EXPECT_EQ(find.status, 0) << find.err;
     EXPECT_EQ(find.out, expected) << c.where;
   }
-  const ToolRun limited = tool({"find", "1-30", "--where", cases[1].where, "--relief=1.5", "--limit", "2", "-q"});
+  const ToolRun limited = tool({"find", "1-30", "--where", cases[1].where, "--relief=1.5", "--limit", "2", "--jobs", "1"});
   EXPECT_EQ(limited.status, 0) << limited.err;
+  EXPECT_NE(limited.err.find(" 2 matches  in "), std::string::npos) << limited.err;
+  EXPECT_EQ(limited.err.find(" left"), std::string::npos) << "time left in an ended search: " << limited.err;
   const auto limited_rows = csv_rows(limited.out);
   ASSERT_EQ(limited_rows.size(), 2u);
   std::vector<std::string> first_two;
