@@ -286,7 +286,7 @@ TEST_F(AtlasCommands, UsageErrors) {
 // got, and leaves whole thumbnails and no index.html.
 TEST_F(AtlasCommands, AStoppedGallerySaysWhatItWrote) {
   ASSERT_EQ(tool({"atlas", "add", path("a.db"), "1-40", "-q"}).status, 0);
-  const pid_t pid = start({"atlas", "gallery", path("a.db"), "-o", path("site"), "--count", "8", "--jobs", "1", "-q"});
+  const pid_t pid = start({"atlas", "gallery", path("a.db"), "-o", path("site"), "--count", "20", "--jobs", "1", "-q"});
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (access(path("site/thumbs").c_str(), F_OK) != 0 || names_in(path("site/thumbs")).empty()) {
     if (std::chrono::steady_clock::now() > give_up) break;
