@@ -13,12 +13,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "picture/picture.h"
 #include "support/golden_maps.h"
@@ -778,6 +780,29 @@ TEST_F(BatchCommands, SurveyOfMapFiles) {
   const ToolRun mixed = tool({"survey", "1", path("1.vxl")});
   EXPECT_EQ(mixed.status, 2);
   EXPECT_EQ(mixed.err.rfind("zorvtool: give seeds or map files, not both", 0), 0u) << mixed.err;
+}
+
+// A survey of map files stopped by a signal leaves whole rows: each row goes
+// out as it is made, not in blocks that end inside one.
+TEST_F(BatchCommands, AStoppedSurveyOfFilesLeavesWholeRows) {
+  ASSERT_EQ(tool({"generate", "1", "-o", path("1.vxl"), "-q"}).status, 0);
+  const std::vector<std::string> words(600, path("1.vxl"));
+  std::vector<std::string> survey{"survey"};
+  survey.insert(survey.end(), words.begin(), words.end());
+  const pid_t pid = start(ZORVTOOL_PATH, survey);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (file_size(path("stdout")) <= 0 && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  kill(pid, SIGTERM);
+  const ToolRun run = finish(pid);
+  ASSERT_EQ(run.status, 128 + SIGTERM) << "ended before the signal: " << run.err;
+  ASSERT_FALSE(run.out.empty());
+  EXPECT_EQ(run.out.back(), '\n') << "a row cut short: " << run.out.substr(run.out.size() - std::min<size_t>(80, run.out.size()));
+  const auto rows = csv_rows(run.out);
+  ASSERT_GT(rows.size(), 0u);
+  ASSERT_LT(rows.size(), words.size());
+  for (const auto& row : rows) EXPECT_EQ(row.at("file"), path("1.vxl"));
 }
 
 struct Png {
