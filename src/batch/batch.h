@@ -16,6 +16,8 @@
 
 namespace zorv {
 
+class Progress;
+
 // A batch told no job count starts a job thread per CPU this process may use
 // and lets as many work at once as the load leaves CPUs free, read again
 // before each piece of work; OMP_NUM_THREADS, when it holds a count, fixes the
@@ -67,6 +69,10 @@ struct BatchSettings {
   // from the load once, at the start, without --jobs). The threads of all
   // pieces never outnumber the jobs asked for.
   bool lend_idle_jobs = false;
+  // When set, the batch counts its pieces and reports its failures on this
+  // progress instead of its own, and leaves finishing it to the caller: one
+  // progress for a run made of several batches (atlas add's transactions).
+  Progress* progress = nullptr;
 };
 
 // The threads the piece a worker works on may use now: 1, raised while the

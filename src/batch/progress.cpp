@@ -38,7 +38,8 @@ double Progress::seconds() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
-std::string Progress::status_text(std::uint64_t done, std::uint64_t total, double seconds, const char* unit) {
+std::string Progress::status_text(std::uint64_t done, std::uint64_t total, double seconds, const char* unit,
+                                  bool ended) {
   std::string text;
   char numbers[160];
   std::snprintf(numbers, sizeof numbers, "%llu/%llu %s", static_cast<unsigned long long>(done),
@@ -48,7 +49,7 @@ std::string Progress::status_text(std::uint64_t done, std::uint64_t total, doubl
     const double rate = done / seconds;
     std::snprintf(numbers, sizeof numbers, "  %.1f %s/s", rate, unit);
     text += numbers;
-    if (done < total) text.append("  ").append(duration_text((total - done) / rate)).append(" left");
+    if (done < total && !ended) text.append("  ").append(duration_text((total - done) / rate)).append(" left");
   }
   return text;
 }
@@ -64,7 +65,7 @@ void Progress::advance() {
 void Progress::draw(bool last) {
   last_drawn_ = std::chrono::steady_clock::now();
   if (style_ == Style::NONE) return;
-  std::string text = status_text(done_, total_, seconds(), unit_);
+  std::string text = status_text(done_, total_, seconds(), unit_, last);
   if (!note_.empty()) text.append("  ").append(note_);
   if (last) text.append("  in ").append(duration_text(seconds()));
   if (style_ == Style::BAR) {

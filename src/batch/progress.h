@@ -25,9 +25,10 @@ class Progress {
   // The last state (unless show_last is false), and the bar's line ended.
   void finish(bool show_last = true);
 
-  // "12/64 maps  8.3 maps/s  0:05 left" for a given state; the bar puts
-  // "[######..................] " before it.
-  static std::string status_text(std::uint64_t done, std::uint64_t total, double seconds, const char* unit);
+  // "12/64 maps  8.3 maps/s  0:05 left" for a given state (without the time
+  // left for a run that has ended); the bar puts "[######..................] " before it.
+  static std::string status_text(std::uint64_t done, std::uint64_t total, double seconds, const char* unit,
+                                 bool ended = false);
 
  private:
   void draw(bool last);

@@ -36,7 +36,9 @@ class BatchState {
       : seeds_(seeds),
         settings_(settings),
         total_(seeds.size() * settings.runs_per_seed),
-        progress_(settings.command, settings.unit, total_, Progress::style_for_standard_error(settings.quiet)) {
+        own_progress_(settings.command, settings.unit, total_,
+                      settings.progress ? Progress::Style::NONE : Progress::style_for_standard_error(settings.quiet)),
+        progress_(settings.progress ? *settings.progress : own_progress_) {
     summary_.total = total_;
     if (settings.outputs_unit) progress_.set_note(std::string("0 ") + settings.outputs_unit);
   }
@@ -209,10 +211,12 @@ class BatchState {
     if (jobs_running_at_end_ < jobs_asked_)
       progress_.message("zorvtool: warning: out of memory: " + std::to_string(jobs_running_at_end_) + " of " +
                         std::to_string(jobs_asked_) + " jobs kept running");
-    // A closing message tells how the batch ended instead of a last progress line.
-    progress_.finish(summary_.failed == 0 && !summary_.stopped && summary_.skipped == 0);
     errno = 0;
     if (settings_.output && std::fflush(settings_.output) != 0) output_failed();
+    // A closing message tells how the batch ended instead of a last progress
+    // line (which would show a batch cut short by its output as finished).
+    if (!settings_.progress)
+      progress_.finish(summary_.failed == 0 && !summary_.stopped && summary_.skipped == 0 && !summary_.output_failed);
     return summary_;
   }
 
@@ -253,7 +257,8 @@ class BatchState {
   std::atomic<bool> limit_reached_{false};
   std::mutex mutex_;
   std::mutex making_workers_;
-  Progress progress_;
+  Progress own_progress_;
+  Progress& progress_;
   BatchSummary summary_;
   std::map<std::uint64_t, std::string> pending_;
   std::uint64_t written_ = 0;

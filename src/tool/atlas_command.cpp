@@ -101,7 +101,7 @@ struct SurveyedPart {
   BatchSummary summary;
 };
 
-SurveyedPart survey_part(const SeedList& seeds, const std::vector<Options>& combinations, int jobs) {
+SurveyedPart survey_part(const SeedList& seeds, const std::vector<Options>& combinations, int jobs, Progress& progress) {
   const std::uint64_t runs = seeds.size() * combinations.size();
   std::vector<SurveyRow> rows(runs);
   // Set when a run gave its row: a run that ran out of memory may be made
@@ -110,7 +110,7 @@ SurveyedPart survey_part(const SeedList& seeds, const std::vector<Options>& comb
   BatchSettings batch;
   batch.command = "atlas add";
   batch.jobs = jobs;
-  batch.quiet = true;
+  batch.progress = &progress;  // counts each row as it is made, not a transaction at a time
   batch.runs_per_seed = combinations.size();
   SurveyedPart part;
   part.summary = run_batch(seeds, batch, [&] {
@@ -128,7 +128,8 @@ SurveyedPart survey_part(const SeedList& seeds, const std::vector<Options>& comb
   });
   std::vector<SeedRange> failed_seeds;
   for (std::uint64_t seed = 0; seed < seeds.size(); ++seed) {
-    bool seed_failed = part.summary.stopped;  // an interrupted part is not kept
+    // An interrupted part keeps the seeds it finished: the seeds not started are not done.
+    bool seed_failed = false;
     for (std::uint64_t run = 0; run < combinations.size(); ++run) seed_failed |= !made[seed * combinations.size() + run];
     if (seed_failed) {
       failed_seeds.push_back({seeds.at(seed), seeds.at(seed)});
@@ -169,26 +170,25 @@ int run_add(AddArguments& arguments) {
                  static_cast<unsigned long long>(seeds.size()));
 
   stop_batches_on_interrupt(MOST_BATCH_JOBS);
-  Progress progress("atlas add", "seeds", rest.size(), Progress::style_for_standard_error(arguments.quiet));
+  Progress progress("atlas add", combinations.size() == 1 ? "seeds" : "rows", rest.size() * combinations.size(),
+                    Progress::style_for_standard_error(arguments.quiet));
   const std::uint64_t seeds_per_part = std::max<std::uint64_t>(1, ROWS_PER_TRANSACTION / combinations.size());
   std::uint64_t surveyed = 0, failed = 0;
   bool stopped = false;
   for (std::uint64_t begin = 0; begin < rest.size() && !stopped; begin += seeds_per_part) {
     const SeedList part_seeds = rest.slice(begin, std::min(rest.size(), begin + seeds_per_part));
-    const SurveyedPart part = survey_part(part_seeds, combinations, arguments.jobs);
+    const SurveyedPart part = survey_part(part_seeds, combinations, arguments.jobs, progress);
     stopped = part.summary.stopped;
-    if (stopped) break;
     if (!atlas.add(part.rows, part.done, keys, error)) {
-      progress.finish();
+      progress.finish(false);
       report_file_error(arguments.atlas, "cannot write: " + error);
       return EXIT_BAD_FILE;
     }
-    const std::uint64_t part_failed = part_seeds.size() - seeds_in(part.done);
-    surveyed += part_seeds.size() - part_failed;
-    failed += part_failed;
-    for (std::uint64_t i = 0; i < part_seeds.size(); ++i) progress.advance();
+    const std::uint64_t part_done = seeds_in(part.done);
+    surveyed += part_done;
+    if (!stopped) failed += part_seeds.size() - part_done;
   }
-  progress.finish();
+  progress.finish(!stopped && failed == 0);
   if (!atlas.join_done_ranges(error)) return report_file_error(arguments.atlas, "cannot write: " + error), EXIT_BAD_FILE;
   if (stopped) {
     std::fprintf(stderr, "zorvtool atlas add: interrupted: %llu of %llu seeds done (the rest on the next run)\n",
@@ -278,8 +278,8 @@ bool make_folder(const std::string& path, std::string& error) {
   return false;
 }
 
-// The section's thumbnails, made and written in parallel; the number that failed.
-std::uint64_t write_thumbnails(const GallerySection& section, const std::string& site, const GalleryArguments& arguments) {
+// The section's thumbnails, made and written in parallel.
+BatchSummary write_thumbnails(const GallerySection& section, const std::string& site, const GalleryArguments& arguments) {
   std::vector<SeedRange> seeds;
   for (const std::vector<GalleryEntry>& entries : section.best)
     for (const GalleryEntry& entry : entries) seeds.push_back({entry.seed, entry.seed});
@@ -308,7 +308,7 @@ std::uint64_t write_thumbnails(const GallerySection& section, const std::string&
       return outcome;
     };
   });
-  return summary.total - summary.done;
+  return summary;
 }
 
 int run_gallery(const GalleryArguments& arguments) {
@@ -324,10 +324,16 @@ int run_gallery(const GalleryArguments& arguments) {
   if (!make_folder(site, error) || !make_folder(site + "/thumbs", error))
     return report_file_error(site, "cannot make the folder: " + error), EXIT_BAD_FILE;
   stop_batches_on_interrupt(MOST_BATCH_JOBS);
-  std::uint64_t failed = 0;
+  std::uint64_t failed = 0, written = 0;
   for (const GallerySection& section : sections) {
-    failed += write_thumbnails(section, site, arguments);
-    if (batch_stop_requested()) return EXIT_INTERRUPTED;
+    const BatchSummary summary = write_thumbnails(section, site, arguments);
+    failed += summary.total - summary.done;
+    written += summary.done;
+    if (batch_stop_requested()) {
+      std::fprintf(stderr, "zorvtool atlas gallery: interrupted: %llu thumbnails written, no %s/index.html\n",
+                   static_cast<unsigned long long>(written), site.c_str());
+      return EXIT_INTERRUPTED;
+    }
   }
   const size_t slash = arguments.atlas.rfind('/');
   const std::string name = slash == std::string::npos ? arguments.atlas : arguments.atlas.substr(slash + 1);

@@ -89,6 +89,10 @@ int survey_files(const SurveyArguments& arguments, const std::vector<std::string
       all_good = false;
     }
     std::fputs((arguments.json ? file_survey_json_row(row) : file_survey_csv_row(row)).c_str(), stdout);
+    // Row by row, so that a program stopped by a signal leaves whole rows
+    // (the buffer would go out in blocks that end inside a row), and an
+    // output that fails stops the survey at once.
+    if (!standard_output_written()) return EXIT_BAD_FILE;
   }
   if (!standard_output_written()) return EXIT_BAD_FILE;
   return all_good ? 0 : EXIT_BAD_FILE;

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -167,6 +168,32 @@ TEST_F(AtlasCommands, AKilledTaskContinuesWhereItStopped) {
   expect_same_rows(atlas_rows(path("a.db"), "seed, relief"), survey_rows("1-15", {"--relief", "0.5,2"}));
 }
 
+// A task stopped by a signal in the middle of a transaction's seeds commits
+// the seeds it finished (and only those) before it ends, and its progress
+// counts seeds as they are surveyed, not a transaction at a time.
+TEST_F(AtlasCommands, AStoppedTaskKeepsTheSeedsItFinished) {
+  const pid_t pid = start({"atlas", "add", path("a.db"), "1-400", "--jobs", "1"});
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (read_text(path("stderr")).find("atlas add: ") == std::string::npos &&
+         std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  kill(pid, SIGTERM);
+  const ToolRun run = finish(pid);
+  ASSERT_EQ(run.status, 130) << run.err;
+  const size_t said = run.err.find("interrupted: ");
+  ASSERT_NE(said, std::string::npos) << run.err;
+  const int done = std::atoi(run.err.c_str() + said + std::strlen("interrupted: "));
+  ASSERT_GT(done, 0) << run.err;
+  ASSERT_LT(done, 400) << run.err;
+  const std::string finished = "1-" + std::to_string(done);
+  EXPECT_EQ(tool({"atlas", "status", path("a.db")}).out,
+            path("a.db") + ": " + std::to_string(done) + " rows, 1 combination of settings\n" +
+                "--fort east --relief 1 --sea 0 --trees 1: " + std::to_string(done) + " seeds done: " +
+                (done == 1 ? "1" : finished) +
+                "\n");
+  expect_same_rows(atlas_rows(path("a.db"), "seed"), survey_rows(finished));
+}
+
 TEST_F(AtlasCommands, MergeReportsOverlapsAndGapsAndRefusesDisagreements) {
   ASSERT_EQ(tool({"atlas", "add", path("a.db"), "1-6", "-q"}).status, 0);
   ASSERT_EQ(tool({"atlas", "add", path("b.db"), "5-8,12-13", "-q"}).status, 0);
@@ -253,6 +280,29 @@ TEST_F(AtlasCommands, UsageErrors) {
     EXPECT_EQ(run.err.rfind(err, 0), 0u) << run.err;
   }
   EXPECT_NE(access(path("a.db").c_str(), F_OK), 0) << "a usage error made the atlas";
+}
+
+// A gallery stopped while it writes its thumbnails says so and how far it
+// got, and leaves whole thumbnails and no index.html.
+TEST_F(AtlasCommands, AStoppedGallerySaysWhatItWrote) {
+  ASSERT_EQ(tool({"atlas", "add", path("a.db"), "1-40", "-q"}).status, 0);
+  const pid_t pid = start({"atlas", "gallery", path("a.db"), "-o", path("site"), "--count", "20", "--jobs", "1", "-q"});
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (access(path("site/thumbs").c_str(), F_OK) != 0 || names_in(path("site/thumbs")).empty()) {
+    if (std::chrono::steady_clock::now() > give_up) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  kill(pid, SIGTERM);
+  const ToolRun run = finish(pid);
+  ASSERT_EQ(run.status, 130) << run.err;
+  const size_t said = run.err.find("zorvtool atlas gallery: interrupted: ");
+  ASSERT_NE(said, std::string::npos) << run.err;
+  const size_t written = std::strtoul(run.err.c_str() + said + std::strlen("zorvtool atlas gallery: interrupted: "),
+                                      nullptr, 10);
+  const std::vector<std::string> thumbs = names_in(path("site/thumbs"));
+  EXPECT_EQ(thumbs.size(), written) << run.err;
+  for (const std::string& name : thumbs) EXPECT_NE(name.front(), '.') << "a hidden file left: " << name;
+  EXPECT_NE(access(path("site/index.html").c_str(), F_OK), 0);
 }
 
 // The gallery lists each category's best seeds in the database's order, with

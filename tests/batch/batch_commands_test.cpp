@@ -13,12 +13,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "picture/picture.h"
 #include "support/golden_maps.h"
@@ -666,8 +668,10 @@ TEST_F(BatchCommands, FindPrintsTheSurveysMatchingRows) {
     EXPECT_EQ(find.status, 0) << find.err;
     EXPECT_EQ(find.out, expected) << c.where;
   }
-  const ToolRun limited = tool({"find", "1-30", "--where", cases[1].where, "--relief=1.5", "--limit", "2", "-q"});
+  const ToolRun limited = tool({"find", "1-30", "--where", cases[1].where, "--relief=1.5", "--limit", "2", "--jobs", "1"});
   EXPECT_EQ(limited.status, 0) << limited.err;
+  EXPECT_NE(limited.err.find(" 2 matches  in "), std::string::npos) << limited.err;
+  EXPECT_EQ(limited.err.find(" left"), std::string::npos) << "time left in an ended search: " << limited.err;
   const auto limited_rows = csv_rows(limited.out);
   ASSERT_EQ(limited_rows.size(), 2u);
   std::vector<std::string> first_two;
@@ -723,6 +727,7 @@ TEST_F(BatchCommands, AFailedOutputStopsTheBatch) {
     EXPECT_NE(run.err.find("zorvtool: cannot write the output: No space left on device\n"), std::string::npos)
         << run.err;
     EXPECT_EQ(run.err.find("600/600"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(" in 0:"), std::string::npos) << "a closing progress line: " << run.err;
   }
 }
 
@@ -775,6 +780,29 @@ TEST_F(BatchCommands, SurveyOfMapFiles) {
   const ToolRun mixed = tool({"survey", "1", path("1.vxl")});
   EXPECT_EQ(mixed.status, 2);
   EXPECT_EQ(mixed.err.rfind("zorvtool: give seeds or map files, not both", 0), 0u) << mixed.err;
+}
+
+// A survey of map files stopped by a signal leaves whole rows: each row goes
+// out as it is made, not in blocks that end inside one.
+TEST_F(BatchCommands, AStoppedSurveyOfFilesLeavesWholeRows) {
+  ASSERT_EQ(tool({"generate", "1", "-o", path("1.vxl"), "-q"}).status, 0);
+  const std::vector<std::string> words(600, path("1.vxl"));
+  std::vector<std::string> survey{"survey"};
+  survey.insert(survey.end(), words.begin(), words.end());
+  const pid_t pid = start(ZORVTOOL_PATH, survey);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (file_size(path("stdout")) <= 0 && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  kill(pid, SIGTERM);
+  const ToolRun run = finish(pid);
+  ASSERT_EQ(run.status, 128 + SIGTERM) << "ended before the signal: " << run.err;
+  ASSERT_FALSE(run.out.empty());
+  EXPECT_EQ(run.out.back(), '\n') << "a row cut short: " << run.out.substr(run.out.size() - std::min<size_t>(80, run.out.size()));
+  const auto rows = csv_rows(run.out);
+  ASSERT_GT(rows.size(), 0u);
+  ASSERT_LT(rows.size(), words.size());
+  for (const auto& row : rows) EXPECT_EQ(row.at("file"), path("1.vxl"));
 }
 
 struct Png {
