@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -74,6 +75,22 @@ class AtlasCommands : public ::testing::Test {
   ToolRun finish(pid_t pid) { return finish_capturing(pid, path("stdout"), path("stderr")); }
 
   ToolRun tool(const std::vector<std::string>& words) { return finish(start(words)); }
+
+  // Stops a started run with SIGTERM once ready() holds (at the latest after
+  // 30 s) and waits for its end.
+  ToolRun stop_when(pid_t pid, const std::function<bool()>& ready) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!ready() && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    kill(pid, SIGTERM);
+    return finish(pid);
+  }
+
+  // The count a stopped run's message gives after `said` ("interrupted: 12 of ...").
+  static long count_after(const std::string& text, const std::string& said) {
+    const size_t at = text.find(said);
+    return at == std::string::npos ? -1 : std::strtol(text.c_str() + at + said.size(), nullptr, 10);
+  }
 
   // The survey's CSV rows of the seeds, without the header.
   std::vector<std::vector<std::string>> survey_rows(const std::string& seeds,
@@ -172,17 +189,12 @@ TEST_F(AtlasCommands, AKilledTaskContinuesWhereItStopped) {
 // the seeds it finished (and only those) before it ends, and its progress
 // counts seeds as they are surveyed, not a transaction at a time.
 TEST_F(AtlasCommands, AStoppedTaskKeepsTheSeedsItFinished) {
-  const pid_t pid = start({"atlas", "add", path("a.db"), "1-400", "--jobs", "1"});
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (read_text(path("stderr")).find("atlas add: ") == std::string::npos &&
-         std::chrono::steady_clock::now() < give_up)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  kill(pid, SIGTERM);
-  const ToolRun run = finish(pid);
+  const ToolRun run = stop_when(start({"atlas", "add", path("a.db"), "1-400", "--jobs", "1"}), [&] {
+    return read_text(path("stderr")).find("atlas add: ") != std::string::npos;
+  });
   ASSERT_EQ(run.status, 130) << run.err;
-  const size_t said = run.err.find("interrupted: ");
-  ASSERT_NE(said, std::string::npos) << run.err;
-  const int done = std::atoi(run.err.c_str() + said + std::strlen("interrupted: "));
+  const long done = count_after(run.err, "interrupted: ");
+  ASSERT_NE(done, -1) << run.err;
   ASSERT_GT(done, 0) << run.err;
   ASSERT_LT(done, 400) << run.err;
   const std::string finished = "1-" + std::to_string(done);
@@ -286,21 +298,14 @@ TEST_F(AtlasCommands, UsageErrors) {
 // got, and leaves whole thumbnails and no index.html.
 TEST_F(AtlasCommands, AStoppedGallerySaysWhatItWrote) {
   ASSERT_EQ(tool({"atlas", "add", path("a.db"), "1-40", "-q"}).status, 0);
-  const pid_t pid = start({"atlas", "gallery", path("a.db"), "-o", path("site"), "--count", "20", "--jobs", "1", "-q"});
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (access(path("site/thumbs").c_str(), F_OK) != 0 || names_in(path("site/thumbs")).empty()) {
-    if (std::chrono::steady_clock::now() > give_up) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  kill(pid, SIGTERM);
-  const ToolRun run = finish(pid);
+  const ToolRun run =
+      stop_when(start({"atlas", "gallery", path("a.db"), "-o", path("site"), "--count", "20", "--jobs", "1", "-q"}),
+                [&] { return access(path("site/thumbs").c_str(), F_OK) == 0 && !names_in(path("site/thumbs")).empty(); });
   ASSERT_EQ(run.status, 130) << run.err;
-  const size_t said = run.err.find("zorvtool atlas gallery: interrupted: ");
-  ASSERT_NE(said, std::string::npos) << run.err;
-  const size_t written = std::strtoul(run.err.c_str() + said + std::strlen("zorvtool atlas gallery: interrupted: "),
-                                      nullptr, 10);
+  const long written = count_after(run.err, "zorvtool atlas gallery: interrupted: ");
+  ASSERT_NE(written, -1) << run.err;
   const std::vector<std::string> thumbs = names_in(path("site/thumbs"));
-  EXPECT_EQ(thumbs.size(), written) << run.err;
+  EXPECT_EQ(static_cast<long>(thumbs.size()), written) << run.err;
   for (const std::string& name : thumbs) EXPECT_NE(name.front(), '.') << "a hidden file left: " << name;
   EXPECT_NE(access(path("site/index.html").c_str(), F_OK), 0);
 }
